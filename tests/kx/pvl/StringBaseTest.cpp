@@ -343,12 +343,17 @@ TEST(StringBase, SearchRules) {
 }
 
 TEST(StringBase, SizeArithmeticNeverWraps) {
-  // No allocation is attempted: the size checks come first.
+  // No allocation is attempted: the size checks come first. The sizes are
+  // opaque to the optimiser, which would otherwise warn about the writes
+  // that the checks prevent.
+  volatile std::uint32_t all = 0xFFFFFFFFu;
+  volatile std::uint32_t half = 0x7FFFFFFFu;
+  volatile std::uint32_t top = 0x80000000u;
   WideString s = W("abc");
-  EXPECT_THROW(s.Append(0xFFFFFFFFu, 'x'), OutOfRange);
-  EXPECT_THROW(s.Append(0x7FFFFFFFu, 'x'), OutOfRange);
-  EXPECT_THROW(s.Assign(s.CStr() + 1, 0xFFFFFFFFu), OutOfRange);
-  EXPECT_THROW(s.Reserve(0x80000000u), OutOfRange);
+  EXPECT_THROW(s.Append(all, 'x'), OutOfRange);
+  EXPECT_THROW(s.Append(half, 'x'), OutOfRange);
+  EXPECT_THROW(s.Assign(s.CStr() + 1, all), OutOfRange);
+  EXPECT_THROW(s.Reserve(top), OutOfRange);
   EXPECT_EQ(Text(s), "abc");
   EXPECT_EQ(s.Capacity(), 3u);
 }
