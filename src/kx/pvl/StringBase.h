@@ -436,8 +436,8 @@ class StringBase {
   std::uint32_t SerializedSize() const noexcept {
     bool overflow = false;
     SafeInteger size(4);
-    if (kWide) {
-      size.AddFlagged(detail::Utf8Size(WideBegin(), WideEnd(), 0xFFFFFFFBu), overflow);
+    if constexpr (kWide) {
+      size.AddFlagged(detail::Utf8Size(begin_, end_, 0xFFFFFFFBu), overflow);
     } else {
       size.AddFlagged(Length(), overflow);
       if (!overflow && !std::is_same<Traits, Utf8Encoding>::value) size.AddFlagged(1, overflow);
@@ -539,8 +539,6 @@ class StringBase {
   }
   static Unit* AllocUnits(std::uint32_t length) { return static_cast<Unit*>(Allocate(BufferBytes(length))); }
 
-  const unsigned short* WideBegin() const noexcept { return reinterpret_cast<const unsigned short*>(begin_); }
-  const unsigned short* WideEnd() const noexcept { return reinterpret_cast<const unsigned short*>(end_); }
   std::uint32_t Room() const noexcept { return static_cast<std::uint32_t>(cap_ - end_); }
 
   void InitEmpty() {
