@@ -363,9 +363,6 @@ class StringBase {
   std::uint32_t Find(const StringBase& s, std::uint32_t pos = 0) const noexcept {
     return FindRange(s.begin_, s.Length(), pos);
   }
-  std::uint32_t Find(const Unit* s, std::uint32_t pos = 0) const noexcept {
-    return FindRange(s, detail::TextLength(s), pos);
-  }
   std::uint32_t Find(Unit c, std::uint32_t pos = 0) const noexcept {
     std::uint32_t len = Length();
     for (std::uint32_t i = pos; i < len; ++i)
