@@ -1,6 +1,5 @@
 #include "kx/pvl/Strings.h"
 
-#if __has_include("kx/pvl/Utf8.h") && __has_include("kx/pvl/osdep/CodePage.h")
 #include "kx/pvl/Utf8.h"
 #include "kx/pvl/osdep/CodePage.h"
 
@@ -69,4 +68,3 @@ std::uint32_t Utf8Size(const unsigned short* b, const unsigned short* e, std::ui
 }  // namespace detail
 }  // namespace pvl
 }  // namespace kx
-#endif
