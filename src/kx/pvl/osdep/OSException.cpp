@@ -1,10 +1,7 @@
 #include "kx/pvl/osdep/OSException.h"
 
 #include "platform/ErrorText.h"
-
-#if !defined(_WIN32)
-DWORD GetLastError();
-#endif
+#include "platform/TextServices.h"
 
 namespace kx {
 namespace pvl {
