@@ -30,7 +30,7 @@ bool ParseGuid(const char* text, std::size_t length, GUID& out) noexcept;
 
 namespace detail {
 constexpr std::uint32_t HexDigit(char c) {
-  return c >= '0' && c <= '9' ? static_cast<std::uint32_t>(c - '0')
+  return c >= '0' && c <= '9'   ? static_cast<std::uint32_t>(c - '0')
          : c >= 'a' && c <= 'f' ? static_cast<std::uint32_t>(c - 'a' + 10)
          : c >= 'A' && c <= 'F' ? static_cast<std::uint32_t>(c - 'A' + 10)
                                 : 0x100u;
@@ -63,8 +63,8 @@ constexpr HRESULT kNoInterface = static_cast<HRESULT>(0x80004002u);
 class IUnknown {
  public:
   virtual HRESULT CV_STDCALL QueryInterface(const GUID& iid, void** out) = 0;  // 0
-  virtual ULONG CV_STDCALL AddRef() = 0;                                        // 1
-  virtual ULONG CV_STDCALL Release() = 0;                                       // 2
+  virtual ULONG CV_STDCALL AddRef() = 0;                                       // 1
+  virtual ULONG CV_STDCALL Release() = 0;                                      // 2
 
  protected:
   ~IUnknown() = default;

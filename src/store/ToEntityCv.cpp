@@ -1,0 +1,203 @@
+#include "store/ToEntityCv.h"
+
+#include <algorithm>
+#include <new>
+
+#include "store/ToStructureCv.h"
+#include "values/StatusCodes.h"
+
+namespace {
+
+// Super- and sub-entity lists grow by this many entries.
+constexpr std::int32_t kLinkGrowth = 20;
+
+}  // namespace
+
+ToEntityCv::ToEntityCv(const WideString& name, ToStructureCv* model)
+    : storedName_(name), model_(model), schemaName_(model->SchemaNameRef()) {
+  std::int32_t reserve = std::max<std::int32_t>(model->InstanceGrowthStep(), 1);
+  instances_ = new ToInstCv*[reserve];
+  instanceCapacity_ = reserve;
+  removedInstances_ = new (std::nothrow) ToInstCv*[reserve];
+  if (removedInstances_ == nullptr) {
+    delete[] instances_;
+    throw std::bad_alloc();
+  }
+  removedCapacity_ = reserve;
+}
+
+ToEntityCv::~ToEntityCv() {
+  // The instances themselves, with their reports to the model's callback, are completed with the
+  // instance store; until then both lists stay empty.
+  delete[] instances_;
+  delete[] removedInstances_;
+  DestroyAttributes();
+  delete[] superEntities_;
+  delete[] subEntities_;
+  ReleaseNamespace();
+}
+
+void ToEntityCv::DeletingDestructor(unsigned int flags) {
+  if ((flags & 1u) != 0) {
+    delete this;
+  } else {
+    this->~ToEntityCv();
+  }
+}
+
+std::int32_t ToEntityCv::GetBaseKind() { return baseKind_; }
+
+Corvane::IModelNamespaceCv* ToEntityCv::GetNamespace() { return namespace_; }
+
+bool ToEntityCv::IsDerivedFrom(Corvane::IEntityCv* entity) {
+  if (entity == nullptr) return false;
+  if (entity == static_cast<Corvane::IEntityCv*>(this)) return true;
+  for (std::int32_t i = 0; i < superCount_; ++i) {
+    if (superEntities_[i]->IsDerivedFrom(entity)) return true;
+  }
+  return false;
+}
+
+bool ToEntityCv::IsDerivedFromEntity(const ToEntityCv* entity) const {
+  if (entity == this) return true;
+  for (std::int32_t i = 0; i < superCount_; ++i) {
+    if (superEntities_[i]->IsDerivedFromEntity(entity)) return true;
+  }
+  return false;
+}
+
+bool ToEntityCv::ReachesBySub(const ToEntityCv* entity) const {
+  if (entity == this) return true;
+  for (std::int32_t i = 0; i < subCount_; ++i) {
+    if (subEntities_[i]->ReachesBySub(entity)) return true;
+  }
+  return false;
+}
+
+std::int32_t ToEntityCv::CountAttributes() { return attributeCount_; }
+
+const WideString& ToEntityCv::GetStoredName() { return storedName_; }
+
+ToAttributeCv* ToEntityCv::AttributeAt(std::int32_t position) {
+  return position >= 1 && position <= attributeCount_ ? attributes_[position - 1] : nullptr;
+}
+
+std::int32_t ToEntityCv::FindAttributeIndex(const WideString& storedName) {
+  return attributeIndex_.Find(storedName, model_->GetCaseFlag());
+}
+
+ToStructureCv* ToEntityCv::GetStructure() { return model_; }
+
+std::int32_t ToEntityCv::CountSubEntities() { return subCount_; }
+
+ToEntityCv* ToEntityCv::SubEntityAt(std::int32_t position) {
+  return position >= 1 && position <= subCount_ ? subEntities_[position - 1] : nullptr;
+}
+
+ToEntityCv* ToEntityCv::LastSuperEntity() {
+  return superCount_ > 0 ? superEntities_[superCount_ - 1] : nullptr;
+}
+
+WideString ToEntityCv::GetSchemaName() { return schemaName_; }
+
+void ToEntityCv::SetAbstract(std::int32_t value) { abstract_ = value; }
+
+std::int32_t ToEntityCv::IsAbstract() { return abstract_; }
+
+ToEntityCv* ToEntityCv::GetSuperEntity(std::int32_t position) const {
+  return position >= 1 && position <= superCount_ ? superEntities_[position - 1] : nullptr;
+}
+
+std::int32_t ToEntityCv::CountDescendants() const {
+  std::int32_t count = subCount_;
+  for (std::int32_t i = 0; i < subCount_; ++i) count += subEntities_[i]->CountDescendants();
+  return count;
+}
+
+std::int32_t ToEntityCv::AppendLink(ToEntityCv**& list, std::int32_t& count, std::int32_t& capacity,
+                                    ToEntityCv* entity, bool front) {
+  if (count == capacity) {
+    ToEntityCv** grown = new (std::nothrow) ToEntityCv*[capacity + kLinkGrowth];
+    if (grown == nullptr) return -1;
+    std::copy(list, list + count, grown);
+    delete[] list;
+    list = grown;
+    capacity += kLinkGrowth;
+  }
+  if (front) {
+    std::copy_backward(list, list + count, list + count + 1);
+    list[0] = entity;
+  } else {
+    list[count] = entity;
+  }
+  ++count;
+  return 0;
+}
+
+std::int32_t ToEntityCv::RemoveLink(ToEntityCv** list, std::int32_t& count, ToEntityCv* entity) {
+  ToEntityCv** end = list + count;
+  ToEntityCv** found = std::find(list, end, entity);
+  if (found == end) return -1;
+  std::copy(found + 1, end, found);
+  --count;
+  return 0;
+}
+
+std::int32_t ToEntityCv::AddSuperEntity(ToEntityCv* entity) {
+  if (entity == nullptr) return cErrSuperEntity;
+  if (std::find(superEntities_, superEntities_ + superCount_, entity) != superEntities_ + superCount_) {
+    return cErrDuplicate;
+  }
+  // This entity would become its own ancestor, on the way up or on the way down.
+  if (entity->IsDerivedFromEntity(this) || ReachesBySub(entity)) return cErrSuperEntity;
+  if (AppendLink(superEntities_, superCount_, superCapacity_, entity, false) != 0) return cErrSuperEntity;
+  baseKind_ = entity->baseKind_;
+  return cErrOk;
+}
+
+std::int32_t ToEntityCv::AddSubEntity(ToEntityCv* entity) {
+  if (entity == nullptr) return cErrSubEntity;
+  ToEntityCv** end = subEntities_ + subCount_;
+  ToEntityCv** found = std::find(subEntities_, end, entity);
+  if (found != end) {
+    if (supertypeFlag_ == 0) return cErrDuplicate;
+    std::copy_backward(subEntities_, found, found + 1);
+    subEntities_[0] = entity;
+    return cErrOk;
+  }
+  // The sub-entity would become its own ancestor, on the way up or on the way down.
+  if (IsDerivedFromEntity(entity) || entity->ReachesBySub(this)) return cErrSubEntity;
+  if (AppendLink(subEntities_, subCount_, subCapacity_, entity, supertypeFlag_ != 0) != 0)
+    return cErrSubEntity;
+  return cErrOk;
+}
+
+std::int32_t ToEntityCv::RemoveSubEntity(ToEntityCv* entity) {
+  return RemoveLink(subEntities_, subCount_, entity) == 0 ? cErrOk : cErrSubEntity;
+}
+
+std::int32_t ToEntityCv::RemoveSuperEntity(ToEntityCv* entity) {
+  return RemoveLink(superEntities_, superCount_, entity) == 0 ? cErrOk : cErrSuperEntity;
+}
+
+void ToEntityCv::SetStoredName(const WideString& name) {
+  storedName_ = name;
+  model_->ReindexEntity(this);
+}
+
+std::int32_t ToEntityCv::CountInstances(std::int32_t mode) const {
+  if (abstract_ != 0) return 0;
+  // Counting through the selection filter is completed with the filter; without one the counts are
+  // exact.
+  switch (mode) {
+    case 0:
+    case 4:
+      return instanceCount_ - externalCount_;
+    case 1:
+      return externalCount_;
+    case 3:
+      return instanceCount_;
+    default:
+      return 0;
+  }
+}

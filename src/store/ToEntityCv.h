@@ -1,0 +1,185 @@
+// One entity of a model: names, place in the super-/sub-entity graph, attributes and flags.
+#pragma once
+
+#include <cstdint>
+
+#include "kx/pvl/Strings.h"
+#include "store/ToAttributeNameIndexCv.h"
+#include "store/ToIEntityImpCv.h"
+
+class ToAttributeCv;
+class ToFilterCv;
+class ToInstCv;
+class ToStructureCv;
+class ToValueCv;
+
+// Works with stored names and 1-based positions and answers status codes; the interface half
+// (Corvane::ToIEntityImpCv) adds the checks, name translation and throws. Made, owned and deleted by
+// its model.
+class ToEntityCv final : public Corvane::ToIEntityImpCv {
+ public:
+  // Base kind of the name-mapping entities "name_map" and "attribute_map", whose names are never
+  // translated.
+  static constexpr std::int32_t kMappingBaseKind = 7;
+
+  // Takes the model's schema name; reserves the instance lists to the model's instance growth step.
+  ToEntityCv(const WideString& name, ToStructureCv* model);
+
+  // Slots of Corvane::IEntityCv that the interface half leaves to the entity.
+  std::int32_t GetBaseKind() override;
+  Corvane::IModelNamespaceCv* GetNamespace() override;
+  bool IsDerivedFrom(Corvane::IEntityCv* entity) override;
+  std::int32_t IndexOfAttribute(Corvane::IAttributeCv* attribute) override;
+  void DeletingDestructor(unsigned int flags) override;
+  std::int32_t CountAttributes() override;
+  const WideString& GetStoredName() override;
+  ToAttributeCv* AttributeAt(std::int32_t position) override;
+  std::int32_t FindAttributeIndex(const WideString& storedName) override;
+  ToStructureCv* GetStructure() override;
+  std::int32_t AddAttributeCopy(ToAttributeCv* attribute) override;
+  std::int32_t AddEnumAttribute(const WideString& name, Corvane::IEnumCv* enumeration,
+                                std::int32_t sequenceFlag, std::int32_t minimum,
+                                std::int32_t maximum) override;
+  std::int32_t AddReferenceAttribute(const WideString& name, ToEntityCv* target, std::int32_t sequenceFlag,
+                                     std::int32_t minimum, std::int32_t maximum) override;
+  std::int32_t AddTypedAttribute(const WideString& name, std::int32_t dataType, std::int32_t sequenceFlag,
+                                 std::int32_t minimum, std::int32_t maximum) override;
+  std::int32_t SetAttributeFlag(const WideString& storedName, const WideString& keyword,
+                                std::int32_t value) override;
+  std::int32_t CountSubEntities() override;
+  ToEntityCv* SubEntityAt(std::int32_t position) override;
+  ToEntityCv* LastSuperEntity() override;
+  std::int32_t RemoveAttribute(const WideString& storedName) override;
+  WideString GetSchemaName() override;
+  void SetAbstract(std::int32_t value) override;
+  std::int32_t IsAbstract() override;
+
+  // The graph. An entity that is already listed gives cErrDuplicate; a link that would make an entity
+  // its own ancestor is refused (32 for a super-, 33 for a sub-entity), so every walk up or down ends.
+  std::int32_t AddSubEntity(ToEntityCv* entity);
+  std::int32_t AddSuperEntity(ToEntityCv* entity);
+  std::int32_t RemoveSubEntity(ToEntityCv* entity);
+  std::int32_t RemoveSuperEntity(ToEntityCv* entity);
+  std::int32_t GetSuperEntityCount() const { return superCount_; }
+  ToEntityCv* GetSuperEntity(std::int32_t position) const;
+  // Sub-entities plus, recursively, their descendants; an entity reached on two paths counts twice.
+  std::int32_t CountDescendants() const;
+
+  // Flags and names.
+  std::int32_t GetEntityId() const { return id_; }
+  void SetEntityId(std::int32_t id) { id_ = id; }
+  std::int32_t GetSupertypeConstraint() const { return supertypeConstraint_; }
+  void SetSupertypeConstraint(std::int32_t value) { supertypeConstraint_ = value; }
+  std::int32_t GetSupertypeFlag() const { return supertypeFlag_; }
+  void SetSupertypeFlag(std::int32_t value) { supertypeFlag_ = value; }
+  std::int32_t GetRedefineAttributes() const { return redefineFlag_; }
+  void SetRedefineAttributes(std::int32_t value) { redefineFlag_ = value; }
+  void SetBaseKind(std::int32_t kind) { baseKind_ = kind; }
+  // 17 when a view is already attached; else attaches it with one reference (null attaches nothing).
+  std::int32_t SetNamespace(Corvane::IModelNamespaceCv* view);
+  // Renames the entity and lets the model re-register it under the new name.
+  void SetStoredName(const WideString& name);
+  const WideString& StoredName() const { return storedName_; }
+  const WideString& SchemaNameRef() const { return schemaName_; }
+
+  // Attributes by position.
+  WideString GetAttributeName(std::int32_t position);
+  std::int32_t GetAttributeDataType(std::int32_t position);
+  std::int32_t GetAttributeSequenceFlag(std::int32_t position);
+  std::int32_t GetAttributeBounds(std::int32_t position, std::int32_t& minimum, std::int32_t& maximum);
+  std::int32_t GetAttributePropertyAt(std::int32_t position, std::int32_t k);
+  std::int32_t SetAttributePropertyAt(std::int32_t position, std::int32_t k, std::int32_t value);
+  std::int32_t GetAttributeTargetCount(std::int32_t position);
+  ToEntityCv* GetAttributeTarget(std::int32_t position, std::int32_t k);
+  // A new array of all targets (delete[] by the caller), null when there are none.
+  ToEntityCv** GetAttributeTargets(std::int32_t position);
+  ToValueCv* GetAttributeDefaultValue(std::int32_t position);
+  std::int32_t SetAttributeDefaultValue(std::int32_t position, const ToValueCv* value);
+  WideString GetAttributeBaseName(std::int32_t position);
+  std::int32_t SetAttributeBaseName(std::int32_t position, const WideString& name);
+
+  // Attributes by stored name.
+  std::int32_t GetAttributeProperty(const WideString& name, const WideString& keyword);
+  WideString GetInverseName(const WideString& name);
+  std::int32_t SetInverseAttribute(const WideString& name, const WideString& partnerName);
+  ToEntityCv* GetAttributeTargetByName(const WideString& name, std::int32_t k);
+  ToEntityCv** GetAttributeTargetsByName(const WideString& name);
+  std::int32_t GetAttributeSequenceFlagByName(const WideString& name);
+  std::int32_t GetAttributeDataTypeByName(const WideString& name);
+  std::int32_t GetAttributeBoundsByName(const WideString& name, std::int32_t& minimum, std::int32_t& maximum);
+  WideString GetAttributeBaseNameByName(const WideString& name);
+  std::int32_t SetAttributeBaseNameByName(const WideString& name, const WideString& baseName);
+  std::int32_t SetAttributeFlags(const WideString& name, std::int32_t aggregateType, std::int32_t optional,
+                                 std::int32_t inverse, std::int32_t inherited);
+  std::int32_t IsReferenceTo(std::int32_t position, ToEntityCv* entity);
+  std::int32_t IsReferenceToByName(const WideString& name, ToEntityCv* entity);
+  WideString GetAttributeTypeInfo(const WideString& name, const WideString& kind);
+  std::int32_t SetAttributeDefinedType(const WideString& name, const WideString& typeName);
+
+  // Attribute creation.
+  std::int32_t InheritAttributes(ToEntityCv* superEntity, std::int32_t n);
+  std::int32_t CreateAttributeImpl(const WideString& name, std::int32_t dataType, ToEntityCv* const* targets,
+                                   std::int32_t targetCount, Corvane::IEnumCv* enumeration,
+                                   std::int32_t sequenceFlag, std::int32_t minimum, std::int32_t maximum);
+  std::int32_t AddReferenceAttributeMulti(const WideString& name, ToEntityCv* const* targets,
+                                          std::int32_t targetCount, std::int32_t sequenceFlag,
+                                          std::int32_t minimum, std::int32_t maximum);
+  // Copies the attribute into every sub-entity and on down; throws the first nonzero code.
+  static void PropagateAttribute(ToEntityCv* entity, ToAttributeCv* attribute);
+
+  // Instances: mode 0 and 4 internal, 1 external, 3 all, other modes 0; 0 for an abstract entity.
+  std::int32_t CountInstances(std::int32_t mode) const;
+
+ protected:
+  // Destroyed through DeletingDestructor by the model alone.
+  ~ToEntityCv();
+
+  // Destroys every attribute and frees the array.
+  void DestroyAttributes();
+  // Releases the attached namespace view, once.
+  void ReleaseNamespace();
+
+  std::int32_t id_ = 0;
+  WideString storedName_;
+  ToStructureCv* model_;
+  WideString schemaName_;
+  ToEntityCv** superEntities_ = nullptr;
+  std::int32_t superCount_ = 0;
+  std::int32_t superCapacity_ = 0;
+  ToEntityCv** subEntities_ = nullptr;
+  std::int32_t subCount_ = 0;
+  std::int32_t subCapacity_ = 0;
+  std::int32_t abstract_ = 0;
+  std::int32_t supertypeConstraint_ = 0;
+  std::int32_t supertypeFlag_ = 0;
+  // Positions 1 to count at indexes 0 to count - 1; grows by the model's attribute growth step.
+  ToAttributeCv** attributes_ = nullptr;
+  std::int32_t attributeCount_ = 0;
+  std::int32_t attributeCapacity_ = 0;
+  std::int32_t redefineFlag_ = 0;
+  ToInstCv** instances_ = nullptr;
+  std::int32_t instanceCount_ = 0;
+  std::int32_t instanceCapacity_ = 0;
+  ToInstCv** removedInstances_ = nullptr;
+  std::int32_t removedCount_ = 0;
+  std::int32_t removedCapacity_ = 0;
+  std::int32_t nextId_ = 1;
+  std::int32_t externalCount_ = 0;
+  ToFilterCv* filter_ = nullptr;  // completed with the selection filter
+  std::int32_t modified_ = 0;
+  std::int32_t baseKind_ = 0;
+  Corvane::IModelNamespaceCv* namespace_ = nullptr;
+  ToAttributeNameIndexCv attributeIndex_;
+
+ private:
+  static std::int32_t AppendLink(ToEntityCv**& list, std::int32_t& count, std::int32_t& capacity,
+                                 ToEntityCv* entity, bool front);
+  static std::int32_t RemoveLink(ToEntityCv** list, std::int32_t& count, ToEntityCv* entity);
+  // Whether the entity is this one or an ancestor through the super-entity lists.
+  bool IsDerivedFromEntity(const ToEntityCv* entity) const;
+  // Whether the entity is this one or a descendant through the sub-entity lists.
+  bool ReachesBySub(const ToEntityCv* entity) const;
+
+  ToEntityCv(const ToEntityCv&) = delete;
+  ToEntityCv& operator=(const ToEntityCv&) = delete;
+};

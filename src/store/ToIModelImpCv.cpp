@@ -1,0 +1,132 @@
+#include "store/ToIModelImpCv.h"
+
+#include <limits>
+
+#include "store/ToEntityCv.h"
+#include "store/ToStructureCv.h"
+#include "values/StatusCodes.h"
+
+namespace Corvane {
+
+const GUID IID_IModelCv = GuidFromText("43580cd3-efff-43ba-bb8f-d0b6b26874da");
+
+namespace {
+
+const unsigned short kInstanceAttributes[] = {'i', 'n', 's', 't', 'a', 'n', 'c', 'e', '_', 'a',
+                                              't', 't', 'r', 'i', 'b', 'u', 't', 'e', 's', 0};
+const unsigned short kKindAsam[] = {'A', 'S', 'A', 'M', 0};
+const unsigned short kKindExpress[] = {'E', 'X', 'P', 0};
+
+// Application name to stored name. Names without a mapping entry are their own stored names; the
+// lookup through the entity name map is completed with the name maps.
+const WideString& StoredEntityName(const WideString& name) { return name; }
+
+}  // namespace
+
+ToIModelImpCv::~ToIModelImpCv() { ReleaseEnumsAndNamespaces(); }
+
+HRESULT CV_STDCALL ToIModelImpCv::QueryInterface(const GUID& iid, void** out) {
+  if (out == nullptr) return kNoInterface;
+  *out = nullptr;
+  if (iid != IID_IModelCv && iid != IID_IUnknown) return kNoInterface;
+  *out = static_cast<IModelCv*>(this);
+  AddRef();
+  return 0;
+}
+
+ULONG CV_STDCALL ToIModelImpCv::AddRef() { return static_cast<ULONG>(++refCount_); }
+
+ULONG CV_STDCALL ToIModelImpCv::Release() { return static_cast<ULONG>(--refCount_); }
+
+void ToIModelImpCv::CheckWritable() const {
+  if (locked_ != 0) throw cErrModelState;
+}
+
+std::int32_t ToIModelImpCv::GetEntityCount() { return CountEntities(); }
+
+IEntityCv* ToIModelImpCv::GetEntity(std::int32_t index) {
+  ToEntityCv* entity = index < std::numeric_limits<std::int32_t>::max() ? EntityAt(index + 1) : nullptr;
+  if (entity == nullptr) throw cErrEntityNotFound;
+  return entity;
+}
+
+IEntityCv* ToIModelImpCv::GetEntityByName(const WideString& name) {
+  IEntityCv* entity = FindEntity(name);
+  if (entity == nullptr) throw cErrEntityNotFound;
+  return entity;
+}
+
+IEntityCv* ToIModelImpCv::FindEntity(const WideString& name) {
+  return FindEntityByStoredName(StoredEntityName(name));
+}
+
+IEntityCv* ToIModelImpCv::CreateEntity(const WideString& name, const WideString& parentName,
+                                       std::int32_t mode) {
+  return CreateEntityImpl(name, parentName, mode, nullptr);
+}
+
+IEntityCv* ToIModelImpCv::CreateEntityFrom(const WideString& name, IEntityCv* parent, std::int32_t mode) {
+  return CreateEntityFromImpl(name, parent, mode, nullptr);
+}
+
+IEntityCv* ToIModelImpCv::CreateEntityFromImpl(const WideString& name, IEntityCv* parent, std::int32_t mode,
+                                               IModelNamespaceCv* view) {
+  CheckWritable();
+  if (parent == nullptr) return nullptr;
+  return CreateEntityImpl(name, parent->GetName(), mode, view);
+}
+
+IEntityCv* ToIModelImpCv::CreateEntityImpl(const WideString& name, const WideString& parentName,
+                                           std::int32_t mode, IModelNamespaceCv* view) {
+  CheckWritable();
+  ToEntityCv* parent = FindEntityByStoredName(StoredEntityName(parentName));
+  if (parent == nullptr) throw cErrSuperEntity;
+  ToEntityCv* entity = nullptr;
+  if (mode == 1) {
+    entity = CreateDerivedEntity(name, parent, 0);
+    if (entity == nullptr) throw cErrEntityNotFound;
+  } else if (mode == 0) {
+    if (parent->GetBaseEntity() != static_cast<IEntityCv*>(parent)) throw cErrSuperEntity;
+    ToAttributeCv* instanceAttributes = parent->AttributeAt(parent->FindAttributeIndex(kInstanceAttributes));
+    if (instanceAttributes == nullptr) throw cErrModelState;
+    entity = CreateSubEntity(name, parent, 0);
+    if (entity == nullptr) throw cErrEntityNotFound;
+    entity->AddAttributeCopy(instanceAttributes);
+  } else {
+    throw cErrEntityNotFound;
+  }
+  if (view != nullptr) entity->SetNamespace(view);
+  return entity;
+}
+
+void ToIModelImpCv::DeleteEntity(const WideString& storedName) {
+  CheckWritable();
+  std::int32_t result = DeleteEntityByName(storedName);
+  if (result != cErrOk) throw static_cast<cErrCodeCv>(result);
+}
+
+void ToIModelImpCv::Import(const WideString& kind, const WideString& /*argument*/) {
+  CheckWritable();
+  // The base model ("ASAM" or the base-model namespace URI) is completed with the base-model builder,
+  // "EXP" with the schema reader.
+  if (kind.CompareNoCase(kKindAsam) == 0 || kind.CompareNoCase(kKindExpress) == 0) throw cErrNotImplemented;
+  throw cErrCreateFailed;
+}
+
+WideString& ToIModelImpCv::AttributeAliasToStored(WideString& out, const WideString& entityName,
+                                                  const WideString& attributeName) {
+  GetEntityByName(entityName);
+  // Completed with the name maps: a name without a mapping entry translates to itself.
+  out = attributeName;
+  return out;
+}
+
+WideString& ToIModelImpCv::AttributeStoredToAlias(WideString& out, const WideString& entityName,
+                                                  const WideString& attributeName) {
+  GetEntityByName(entityName);
+  // Completed with the name maps: a name without a mapping entry translates to itself.
+  out = attributeName;
+  return out;
+}
+
+}  // namespace Corvane

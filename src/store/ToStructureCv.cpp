@@ -1,0 +1,556 @@
+#include "store/ToStructureCv.h"
+
+#include <algorithm>
+#include <new>
+
+#include "store/ToAttributeCv.h"
+#include "store/ToEntityCv.h"
+#include "store/ToEntityNameIndexCv.h"
+#include "values/StatusCodes.h"
+
+namespace {
+
+bool g_tearingDown = false;
+
+constexpr unsigned short kBlank = 32;
+
+const unsigned short kDefaultVersion[] = {'4', '.', '1', 0};
+const unsigned short kDefaultLogFile[] = {'r', 'e', 'a', 'd', '.', 'l', 'o', 'g', 0};
+const unsigned short kDefaultOption36[] = {'T', 'E', 'M', 'P', 0};
+
+// A growth step below 1 would leave a full array full.
+std::int32_t Step(std::int32_t step) { return step < 1 ? 1 : step; }
+
+// The k-th (1-based) blank-separated word of a type entry's text: its start and length; false when absent.
+bool LocateWord(const WideString& text, std::int32_t k, std::uint32_t& start, std::uint32_t& length) {
+  const unsigned short* p = text.CStr();
+  std::uint32_t n = text.Length();
+  std::int32_t seen = 0;
+  for (std::uint32_t i = 0; i < n;) {
+    if (p[i] == kBlank) {
+      ++i;
+      continue;
+    }
+    std::uint32_t j = i;
+    while (j < n && p[j] != kBlank) ++j;
+    if (++seen == k) {
+      start = i;
+      length = j - i;
+      return true;
+    }
+    i = j;
+  }
+  return false;
+}
+
+std::int32_t CountWords(const WideString& text) {
+  const unsigned short* p = text.CStr();
+  std::uint32_t n = text.Length();
+  std::int32_t words = 0;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    if (p[i] != kBlank && (i == 0 || p[i - 1] == kBlank)) ++words;
+  }
+  return words;
+}
+
+}  // namespace
+
+ToStructureCv* ToStructureCv::Create() { return new (std::nothrow) ToStructureCv(); }
+
+void ToStructureCv::Destroy(ToStructureCv* model) {
+  if (model != nullptr) model->DeletingDestructor(1);
+}
+
+bool ToStructureCv::IsTearingDown() { return g_tearingDown; }
+
+ToStructureCv::ToStructureCv() {
+  SetOption(0, 0, 0.0, WideString());
+  version_ = option1_;
+  entityIndex_ = new (std::nothrow) ToEntityNameIndexCv(this);
+  if (entityIndex_ == nullptr) throw cErrOutOfMemory;
+  option33_ = -1;
+  option34_ = 50000000;
+  option35_ = 20;
+  option36_ = kDefaultOption36;
+  option37_ = 4096;
+}
+
+ToStructureCv::~ToStructureCv() {
+  // Each entity's own instance deletion is completed with the instance store.
+  g_tearingDown = true;
+  for (std::int32_t i = 0; i < entityCount_; ++i) entities_[i]->DeletingDestructor(1);
+  g_tearingDown = false;
+  delete entityIndex_;
+  delete[] entities_;
+}
+
+void ToStructureCv::DeletingDestructor(unsigned int flags) {
+  if ((flags & 1u) != 0) {
+    delete this;
+  } else {
+    this->~ToStructureCv();
+  }
+}
+
+std::int32_t ToStructureCv::CountEntities() { return entityCount_; }
+
+ToEntityCv* ToStructureCv::EntityAt(std::int32_t position) {
+  return position >= 1 && position <= entityCount_ ? entities_[position - 1] : nullptr;
+}
+
+ToEntityCv* ToStructureCv::FindEntityByStoredName(const WideString& storedName) {
+  return entityIndex_->Find(storedName, caseFlag_);
+}
+
+bool ToStructureCv::HasEntity(const WideString& name) const {
+  return entityIndex_->Contains(name, caseFlag_);
+}
+
+std::int32_t ToStructureCv::IndexOfEntity(const ToEntityCv* entity) const {
+  for (std::int32_t i = 0; i < entityCount_; ++i) {
+    if (entities_[i] == entity) return i + 1;
+  }
+  return 0;
+}
+
+ToEntityCv* ToStructureCv::FindEntityById(std::int32_t id) const {
+  for (std::int32_t i = 0; i < entityCount_; ++i) {
+    if (entities_[i]->GetEntityId() == id) return entities_[i];
+  }
+  return nullptr;
+}
+
+ToEntityCv* ToStructureCv::CreateEntity(const WideString& name, std::int32_t id) {
+  if (name.IsEmpty() || HasEntity(name)) return nullptr;
+  if (entityCount_ == entityCapacity_) {
+    std::int32_t capacity = entityCapacity_ + Step(EntityGrowthStep());
+    ToEntityCv** grown = new (std::nothrow) ToEntityCv*[capacity];
+    if (grown == nullptr) return nullptr;
+    std::copy(entities_, entities_ + entityCount_, grown);
+    delete[] entities_;
+    entities_ = grown;
+    entityCapacity_ = capacity;
+  }
+  ToEntityCv* entity = nullptr;
+  try {
+    entity = new ToEntityCv(name, this);
+    entity->SetEntityId(id);
+    entityIndex_->Insert(entity->StoredName(), entity);
+  } catch (const std::bad_alloc&) {
+    if (entity != nullptr) entity->DeletingDestructor(1);
+    return nullptr;
+  }
+  entities_[entityCount_++] = entity;
+  return entity;
+}
+
+ToEntityCv* ToStructureCv::CreateSubEntity(const WideString& name, ToEntityCv* parent, std::int32_t id) {
+  if (parent == nullptr) return nullptr;
+  ToEntityCv* entity = CreateEntity(name, id);
+  if (entity == nullptr) return nullptr;
+  if (parent->AddSubEntity(entity) != cErrOk) {
+    DeleteEntity(entity);
+    return nullptr;
+  }
+  if (entity->AddSuperEntity(parent) != cErrOk) {
+    DeleteEntity(entity);
+    return nullptr;
+  }
+  return entity;
+}
+
+ToEntityCv* ToStructureCv::CreateDerivedEntity(const WideString& name, ToEntityCv* parent, std::int32_t id) {
+  ToEntityCv* entity = CreateSubEntity(name, parent, id);
+  if (entity == nullptr) return nullptr;
+  std::int32_t inherited = parent->CountAttributes();
+  if (inherited != 0) entity->InheritAttributes(parent, inherited);
+  return entity;
+}
+
+ToStructureCv* ToStructureCv::AsStructure() { return this; }
+
+ToNameMapManager* ToStructureCv::GetNameMapManager() { return GetNameMaps(); }
+
+ToNameMapManager* ToStructureCv::GetNameMaps() const { return entityIndex_->GetNameMapManager(); }
+
+std::int32_t ToStructureCv::DeleteEntityByName(const WideString& storedName) {
+  ToEntityCv* entity = FindEntityByStoredName(storedName);
+  return entity == nullptr ? cErrEntityNotFound : DeleteEntity(entity);
+}
+
+std::int32_t ToStructureCv::DeleteEntity(ToEntityCv* entity) {
+  if (entityCount_ == 0) return cErrEntityNotFound;
+  std::int32_t position = IndexOfEntity(entity);
+  if (position == 0) return cErrEntityNotFound;
+  // A filter must not hide instances that would be lost.
+  std::int32_t filterSwitch = filterSwitch_;
+  filterSwitch_ = 0;
+  std::int32_t instances = entity->CountInstances(3);
+  filterSwitch_ = filterSwitch;
+  if (instances > 0) return cErrHasInstances;
+  // Nothing may keep pointing at the deleted entity.
+  for (std::int32_t i = 0; i < entityCount_; ++i) {
+    ToEntityCv* other = entities_[i];
+    if (other == entity) continue;
+    while (other->RemoveSubEntity(entity) == cErrOk) {
+    }
+    while (other->RemoveSuperEntity(entity) == cErrOk) {
+    }
+  }
+  entityIndex_->Remove(entity);
+  entity->DeletingDestructor(1);
+  std::copy(entities_ + position, entities_ + entityCount_, entities_ + position - 1);
+  --entityCount_;
+  if (entityCount_ == 0) ClearTypeTable();
+  return cErrOk;
+}
+
+std::int32_t ToStructureCv::SortEntities(std::int32_t mode) {
+  if (entityCount_ < 2 || (mode != 0 && mode != 1)) return cErrOk;
+  for (std::int32_t i = 0; i + 1 < entityCount_; ++i) {
+    std::int32_t smallest = i;
+    for (std::int32_t j = i + 1; j < entityCount_; ++j) {
+      // Lowering ASCII letters first changes nothing in an ignore-case comparison, so names are
+      // compared as they are, without copies.
+      bool smaller = mode == 0
+                         ? entities_[j]->StoredName().CompareNoCase(entities_[smallest]->StoredName()) < 0
+                         : entities_[j]->GetEntityId() < entities_[smallest]->GetEntityId();
+      if (smaller) smallest = j;
+    }
+    std::swap(entities_[i], entities_[smallest]);
+  }
+  return cErrOk;
+}
+
+std::int32_t ToStructureCv::LinkInverseAttributes() {
+  for (std::int32_t i = 0; i < entityCount_; ++i) {
+    ToEntityCv* entity = entities_[i];
+    for (std::int32_t position = 1; position <= entity->CountAttributes(); ++position) {
+      ToAttributeCv* attribute = entity->AttributeAt(position);
+      if (attribute->GetPropertyWord(ToAttributeCv::kInverse) != 1) continue;
+      ToEntityCv* target = attribute->TargetAt(1);
+      if (target == nullptr) return cErrEntityNotFound;
+      WideString partnerName = attribute->GetInverseName();
+      ToAttributeCv* partner = target->AttributeAt(target->FindAttributeIndex(partnerName));
+      if (partner == nullptr) return cErrAttributeNotFound;
+      if (partner->GetPropertyWord(ToAttributeCv::kInverse) == 3) continue;
+      std::int32_t result = target->SetInverseAttribute(partnerName, attribute->StoredName());
+      if (result != cErrOk) return result;
+      partner->SetPropertyWord(ToAttributeCv::kInverse, 3);
+    }
+  }
+  return cErrOk;
+}
+
+void ToStructureCv::ReindexEntity(ToEntityCv* entity) { entityIndex_->Reindex(entity); }
+
+bool ToStructureCv::NamesEqual(const WideString& a, const WideString& b) const {
+  return caseFlag_ != 0 ? a.Compare(b) == 0 : a.CompareNoCase(b) == 0;
+}
+
+std::uint16_t ToStructureCv::FlagBit(std::int32_t k) const {
+  if (k <= 1) return 1;
+  // Numbers beyond the 16-bit word address no bit at all.
+  if (k > 16) return 0;
+  return static_cast<std::uint16_t>(1u << (k - 1));
+}
+
+void ToStructureCv::SetFlagBit(std::int32_t k) {
+  flagWord_ = static_cast<std::uint16_t>(flagWord_ | FlagBit(k));
+}
+
+void ToStructureCv::ClearFlagBit(std::int32_t k) {
+  flagWord_ = static_cast<std::uint16_t>(flagWord_ & ~FlagBit(k));
+}
+
+std::int32_t ToStructureCv::TestFlagBit(std::int32_t k) const {
+  std::uint16_t bit = FlagBit(k);
+  return bit != 0 && (flagWord_ & bit) != 0 ? 1 : 0;
+}
+
+std::int32_t ToStructureCv::MakeFlagMask(std::int32_t k1, std::int32_t k2, std::int32_t k3, std::int32_t k4,
+                                         std::int32_t k5, std::int32_t k6, std::int32_t k7, std::int32_t k8,
+                                         std::int32_t k9, std::int32_t k10) {
+  const std::int32_t flags[] = {k1, k2, k3, k4, k5, k6, k7, k8, k9, k10};
+  std::int32_t mask = 0;
+  for (std::int32_t k : flags) {
+    if (k == 0) break;
+    if (k >= 1 && k <= 16) mask += 1 << (k - 1);
+  }
+  return mask;
+}
+
+void ToStructureCv::SetDefaults() {
+  option1_ = kDefaultVersion;
+  const std::int32_t growth[7] = {20, 100, 20, 200, 100, 100000, 1000};
+  std::copy(growth, growth + 7, growth_);
+  logFileName_ = kDefaultLogFile;
+  // The markers and formats of options 11 to 19, 21 to 28, 41 and 42 are completed with the value
+  // converter.
+  option31_ = 1;
+  option39_ = 0x80000;
+}
+
+void ToStructureCv::SetOption(std::int32_t index, std::int32_t integer, double /*real*/,
+                              const WideString& text) {
+  switch (index) {
+    case 0:
+      SetDefaults();
+      break;
+    case 1:
+      option1_ = text;
+      break;
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+      growth_[index - 2] = integer;
+      break;
+    case 10:
+      logFileName_ = text;
+      break;
+    case 31:
+      option31_ = integer;
+      break;
+    case 33:
+      option33_ = integer;
+      break;
+    case 34:
+      option34_ = integer;
+      break;
+    case 35:
+      option35_ = integer;
+      break;
+    case 36:
+      option36_ = text;
+      break;
+    case 37:
+      if (integer >= 1) option37_ = integer;
+      break;
+    case 39:
+      option39_ = integer;
+      break;
+    default:
+      // Options 11 to 19, 21 to 28, 41 and 42 write the value converter's markers and formats and are
+      // completed with it; every other index has no effect.
+      break;
+  }
+}
+
+std::int64_t ToStructureCv::GetOptionValue(std::int32_t index) const {
+  if (index >= 2 && index <= 8) return growth_[index - 2];
+  switch (index) {
+    case 31:
+      return option31_;
+    case 33:
+      return option33_;
+    case 34:
+      return option34_;
+    case 35:
+      return option35_;
+    case 37:
+      return option37_;
+    case 39:
+      return option39_;
+    default:
+      return 0;
+  }
+}
+
+WideString ToStructureCv::GetOptionText(std::int32_t index) const {
+  switch (index) {
+    case 1:
+      return option1_;
+    case 10:
+      return logFileName_;
+    case 36:
+      return option36_;
+    default:
+      return WideString();
+  }
+}
+
+void ToStructureCv::CopyOptions(const ToStructureCv& other) {
+  option1_ = other.option1_;
+  std::copy(other.growth_, other.growth_ + 7, growth_);
+  logFileName_ = other.logFileName_;
+  // The converter's markers and formats are completed with the value converter.
+  option31_ = other.option31_;
+  option33_ = other.option33_;
+  option34_ = other.option34_;
+  option35_ = other.option35_;
+  option36_ = other.option36_;
+  option37_ = other.option37_;
+  option39_ = other.option39_;
+}
+
+void ToStructureCv::SetInstanceCallback(ToInstanceCallbackCv callback, void* context) {
+  instanceCallback_ = callback;
+  instanceContext_ = context;
+}
+
+std::int32_t ToStructureCv::ElementSize(std::int32_t type) {
+  switch (type) {
+    case dtByte:
+      return 1;
+    case dtI16:
+      return 2;
+    case dtI32:
+    case dtR32:
+    case dtReference:
+      return 4;
+    case dtI64:
+    case dtR64:
+    case dtU64:
+      return 8;
+    case dtTime:
+      return 16;
+    case dtText:
+      return 12;
+    default:
+      return 0;
+  }
+}
+
+void ToStructureCv::ClearTypeTable() {
+  typeWords_.clear();
+  typeValues_.clear();
+}
+
+std::int32_t ToStructureCv::AddType(std::uint32_t value) {
+  if (typeWords_.size() == typeWords_.capacity()) {
+    std::size_t capacity = typeWords_.size() + static_cast<std::size_t>(Step(AttributeGrowthStep()));
+    typeWords_.reserve(capacity);
+    typeValues_.reserve(capacity);
+  }
+  typeWords_.emplace_back(1, kBlank);
+  typeValues_.push_back(value);
+  return TypeCount();
+}
+
+std::int32_t ToStructureCv::AppendTypeWord(std::int32_t entry, const WideString& word) {
+  if (entry < 1 || entry > TypeCount()) return 0;
+  WideString& text = typeWords_[entry - 1];
+  std::int32_t blanks = static_cast<std::int32_t>(std::count(text.CStr(), text.End(), kBlank));
+  text += word;
+  text += kBlank;
+  return blanks;
+}
+
+std::int32_t ToStructureCv::GetTypeWordCount(std::int32_t entry, std::int32_t& wordCount) const {
+  wordCount = entry >= 1 && entry <= TypeCount() ? CountWords(typeWords_[entry - 1]) : 0;
+  return TypeCount();
+}
+
+WideString ToStructureCv::GetTypeWord(std::int32_t entry, std::int32_t k) const {
+  std::uint32_t start = 0;
+  std::uint32_t length = 0;
+  if (entry < 1 || entry > TypeCount() || !LocateWord(typeWords_[entry - 1], k, start, length)) {
+    return WideString();
+  }
+  return WideString(typeWords_[entry - 1].CStr() + start, length);
+}
+
+std::uint32_t ToStructureCv::GetTypeValue(std::int32_t entry) const {
+  return entry >= 1 && entry <= TypeCount() ? typeValues_[entry - 1] : 0;
+}
+
+void ToStructureCv::SetTypeValue(std::int32_t entry, std::uint32_t value) {
+  if (entry >= 1 && entry <= TypeCount()) typeValues_[entry - 1] = value;
+}
+
+std::int32_t ToStructureCv::RemoveTypeWord(std::int32_t entry, std::int32_t k) {
+  if (entry < 1 || entry > TypeCount()) return 0;
+  const WideString& text = typeWords_[entry - 1];
+  std::int32_t words = CountWords(text);
+  std::uint32_t start = 0;
+  std::uint32_t length = 0;
+  if (!LocateWord(text, k, start, length)) return words;
+  WideString rebuilt(1, kBlank);
+  for (std::int32_t i = 1; i <= words; ++i) {
+    if (i == k || !LocateWord(text, i, start, length)) continue;
+    rebuilt.Append(text.CStr() + start, length);
+    rebuilt += kBlank;
+  }
+  typeWords_[entry - 1] = rebuilt;
+  return words - 1;
+}
+
+WideString ToStructureCv::ToLowerAscii(const WideString& text) {
+  WideString copy(text);
+  for (std::uint32_t i = 0; i < copy.Length(); ++i) {
+    if (copy[i] >= 'A' && copy[i] <= 'Z') copy[i] = static_cast<unsigned short>(copy[i] + ('a' - 'A'));
+  }
+  return copy;
+}
+
+WideString ToStructureCv::ToUpperAscii(const WideString& text) {
+  WideString copy(text);
+  for (std::uint32_t i = 0; i < copy.Length(); ++i) {
+    if (copy[i] >= 'a' && copy[i] <= 'z') copy[i] = static_cast<unsigned short>(copy[i] - ('a' - 'A'));
+  }
+  return copy;
+}
+
+WideString ToStructureCv::TrimBlanks(const WideString& text, std::int32_t mode) {
+  const unsigned short* first = text.CStr();
+  const unsigned short* last = text.End();
+  if (mode == 1) {
+    while (first != last && *first == kBlank) ++first;
+  } else if (mode == 2) {
+    while (last != first && last[-1] == kBlank) --last;
+  } else {
+    return WideString();
+  }
+  return WideString(first, static_cast<std::uint32_t>(last - first));
+}
+
+WideString ToStructureCv::RemoveBlanks(const WideString& text) {
+  WideString copy;
+  copy.Reserve(text.Length());
+  for (const unsigned short* p = text.CStr(); p != text.End(); ++p) {
+    if (*p != kBlank) copy += *p;
+  }
+  return copy;
+}
+
+std::int32_t ToStructureCv::FindText(const WideString& text, const WideString& pattern) {
+  if (text.IsEmpty() || pattern.IsEmpty()) return -1;
+  const unsigned short* found = std::search(text.CStr(), text.End(), pattern.CStr(), pattern.End());
+  return found == text.End() ? -1 : static_cast<std::int32_t>(found - text.CStr());
+}
+
+std::int32_t ToStructureCv::FindChar(const WideString& text, unsigned short c) {
+  const unsigned short* found = std::find(text.CStr(), text.End(), c);
+  return found == text.End() ? -1 : static_cast<std::int32_t>(found - text.CStr());
+}
+
+std::int32_t ToStructureCv::EraseRange(WideString& text, std::int32_t start, std::int32_t count) {
+  std::int32_t length = static_cast<std::int32_t>(text.Length());
+  if (start >= 0 && start < length && count > 0) {
+    text.Erase(static_cast<std::uint32_t>(start),
+               static_cast<std::uint32_t>(std::min(count, length - start)));
+  }
+  return static_cast<std::int32_t>(text.Length());
+}
+
+WideString ToStructureCv::SplitField(const WideString& text, unsigned short separator, std::int32_t k,
+                                     std::int32_t trim) {
+  if (k < 0) return WideString();
+  const unsigned short* first = text.CStr();
+  const unsigned short* end = text.End();
+  for (std::int32_t i = 0; i < k; ++i) {
+    first = std::find(first, end, separator);
+    if (first == end) return WideString();
+    ++first;
+  }
+  const unsigned short* last = std::find(first, end, separator);
+  if (trim != 0) {
+    while (first != last && *first == kBlank) ++first;
+    while (last != first && last[-1] == kBlank) --last;
+  }
+  return WideString(first, static_cast<std::uint32_t>(last - first));
+}

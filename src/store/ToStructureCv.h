@@ -1,0 +1,177 @@
+// The in-memory data model of one store.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "kx/pvl/Strings.h"
+#include "platform/WinTypes.h"
+#include "store/ToIModelImpCv.h"
+
+class ToEntityCv;
+class ToEntityNameIndexCv;
+class ToInstCv;
+class ToNameMapManager;
+
+// Called when an instance leaves an entity's lists: event 1 restored, 2 purged, 3 deleted.
+typedef void(CV_STDCALL* ToInstanceCallbackCv)(ToInstCv* instance, std::int32_t event, void* context);
+
+// Owns its entities (1-based), the entity-name index, the type table and the option table. Positions are
+// 1-based and names stored names; lookups follow the case flag (0: ignore case).
+class ToStructureCv final : public Corvane::ToIModelImpCv {
+ public:
+  // Indexes of the option table that the system reads back.
+  enum Option : std::int32_t {
+    kOptionVersion = 1,
+    kOptionEntityGrowth = 3,
+    kOptionAttributeGrowth = 4,
+    kOptionInstanceGrowth = 5,
+    kOptionLogFile = 10,
+  };
+
+  // Null when the allocation fails; throws the bare code 81 when the entity-name index cannot be made.
+  static ToStructureCv* Create();
+  // Deletes a model through its deleting destructor; null does nothing.
+  static void Destroy(ToStructureCv* model);
+  // Set while a model destroys its entities; they then skip their own instance-by-instance deletion.
+  static bool IsTearingDown();
+
+  using Corvane::ToIModelImpCv::CreateEntity;
+  using Corvane::ToIModelImpCv::DeleteEntity;
+
+  // Slots 26 to 34 of Corvane::IModelCv.
+  void DeletingDestructor(unsigned int flags) override;
+  std::int32_t CountEntities() override;
+  ToEntityCv* EntityAt(std::int32_t position) override;
+  ToEntityCv* FindEntityByStoredName(const WideString& storedName) override;
+  // CreateSubEntity, then the parent's attributes are inherited.
+  ToEntityCv* CreateDerivedEntity(const WideString& name, ToEntityCv* parent, std::int32_t id) override;
+  // CreateEntity, linked under the parent both ways, taking over the parent's base kind.
+  ToEntityCv* CreateSubEntity(const WideString& name, ToEntityCv* parent, std::int32_t id) override;
+  ToStructureCv* AsStructure() override;
+  ToNameMapManager* GetNameMapManager() override;
+  std::int32_t DeleteEntityByName(const WideString& storedName) override;
+
+  // Entities.
+  bool HasEntity(const WideString& name) const;
+  std::int32_t IndexOfEntity(const ToEntityCv* entity) const;
+  // Position p at index p - 1.
+  ToEntityCv** GetEntityArray() const { return entities_; }
+  ToEntityCv* FindEntityById(std::int32_t id) const;
+  // Null for an empty name, a name already present, or a failed allocation.
+  ToEntityCv* CreateEntity(const WideString& name, std::int32_t id);
+  // 0, 31 (no entities, or not this model's), 40 (it still has instances). Every other entity forgets
+  // it as super- and sub-entity.
+  std::int32_t DeleteEntity(ToEntityCv* entity);
+  ToNameMapManager* GetNameMaps() const;
+  // Mode 0 by stored name, 1 by id, each an unstable selection sort in which the first of equals wins;
+  // other modes change nothing. Answers 0.
+  std::int32_t SortEntities(std::int32_t mode);
+  // 0, 31 (an inverse attribute without target), 35 (the partner attribute missing).
+  std::int32_t LinkInverseAttributes();
+  // Re-registers an entity whose stored name changed.
+  void ReindexEntity(ToEntityCv* entity);
+
+  // Schema name, version and switches.
+  WideString GetSchemaName() const { return schemaName_; }
+  const WideString& SchemaNameRef() const { return schemaName_; }
+  void SetSchemaName(const WideString& name) { schemaName_ = name; }
+  WideString GetVersion() const { return version_; }
+  std::int32_t GetCaseFlag() const { return caseFlag_; }
+  void SetCaseFlag(std::int32_t value) { caseFlag_ = value; }
+  std::int32_t GetFilterSwitch() const { return filterSwitch_; }
+  void SetFilterSwitch(std::int32_t value) { filterSwitch_ = value; }
+  // Exact with the case flag set, else ignoring case.
+  bool NamesEqual(const WideString& a, const WideString& b) const;
+
+  // The flag word; flag k is bit k - 1 (k of 1 or less addresses bit 0, k beyond 16 no bit at all).
+  std::uint16_t GetFlagWord() const { return flagWord_; }
+  void SetFlagWord(std::uint16_t value) { flagWord_ = value; }
+  void SetFlagBit(std::int32_t k);
+  void ClearFlagBit(std::int32_t k);
+  std::int32_t TestFlagBit(std::int32_t k) const;
+  // Sums 2^(k-1) over the numbers up to the first 0 that lie in 1 to 16.
+  static std::int32_t MakeFlagMask(std::int32_t k1, std::int32_t k2 = 0, std::int32_t k3 = 0,
+                                   std::int32_t k4 = 0, std::int32_t k5 = 0, std::int32_t k6 = 0,
+                                   std::int32_t k7 = 0, std::int32_t k8 = 0, std::int32_t k9 = 0,
+                                   std::int32_t k10 = 0);
+
+  // Options. Index 0 sets the defaults (not options 33 to 37); each index takes the integer, the real or
+  // the text value as its row of the table needs.
+  void SetOption(std::int32_t index, std::int32_t integer, double real, const WideString& text);
+  // The integer options 2 to 8, 31, 33 to 35, 37 and 39; 0 for any other index.
+  std::int64_t GetOptionValue(std::int32_t index) const;
+  // The text options 1, 10 and 36; "" for any other index.
+  WideString GetOptionText(std::int32_t index) const;
+  std::int32_t EntityGrowthStep() const { return growth_[kOptionEntityGrowth - 2]; }
+  std::int32_t AttributeGrowthStep() const { return growth_[kOptionAttributeGrowth - 2]; }
+  std::int32_t InstanceGrowthStep() const { return growth_[kOptionInstanceGrowth - 2]; }
+  void CopyOptions(const ToStructureCv& other);
+  void SetInstanceCallback(ToInstanceCallbackCv callback, void* context);
+  ToInstanceCallbackCv GetInstanceCallback() const { return instanceCallback_; }
+  void* GetInstanceCallbackContext() const { return instanceContext_; }
+  // Bytes of one element as the model stores it; 0 for types without a stored size.
+  static std::int32_t ElementSize(std::int32_t type);
+
+  // The type table (entries 1-based): a blank-separated word list and a value word per entry.
+  std::int32_t AddType(std::uint32_t value);
+  std::int32_t TypeCount() const { return static_cast<std::int32_t>(typeWords_.size()); }
+  std::int32_t AppendTypeWord(std::int32_t entry, const WideString& word);
+  std::int32_t GetTypeWordCount(std::int32_t entry, std::int32_t& wordCount) const;
+  WideString GetTypeWord(std::int32_t entry, std::int32_t k) const;
+  std::uint32_t GetTypeValue(std::int32_t entry) const;
+  void SetTypeValue(std::int32_t entry, std::uint32_t value);
+  std::int32_t RemoveTypeWord(std::int32_t entry, std::int32_t k);
+
+  // Text routines of the reader, the filter and the converter; only the blank (32) counts as blank.
+  static WideString ToLowerAscii(const WideString& text);
+  static WideString ToUpperAscii(const WideString& text);
+  // Mode 1 drops leading blanks, mode 2 trailing ones, any other mode gives "".
+  static WideString TrimBlanks(const WideString& text, std::int32_t mode);
+  static WideString RemoveBlanks(const WideString& text);
+  // 0-based; -1 when absent or when either operand is empty.
+  static std::int32_t FindText(const WideString& text, const WideString& pattern);
+  static std::int32_t FindChar(const WideString& text, unsigned short c);
+  // Removes the range in place (clipped to the text); the new length.
+  static std::int32_t EraseRange(WideString& text, std::int32_t start, std::int32_t count);
+  // The part after the k-th separator (k from 0) and before the next, trimmed when trim is nonzero.
+  static WideString SplitField(const WideString& text, unsigned short separator, std::int32_t k,
+                               std::int32_t trim);
+
+ private:
+  ToStructureCv();
+  ~ToStructureCv();
+  ToStructureCv(const ToStructureCv&) = delete;
+  ToStructureCv& operator=(const ToStructureCv&) = delete;
+
+  void SetDefaults();
+  std::uint16_t FlagBit(std::int32_t k) const;
+  void ClearTypeTable();
+
+  WideString version_;
+  WideString schemaName_;
+  std::int32_t entityCapacity_ = 0;
+  std::int32_t entityCount_ = 0;
+  ToEntityCv** entities_ = nullptr;
+  ToEntityNameIndexCv* entityIndex_ = nullptr;
+  std::int32_t caseFlag_ = 0;
+  std::int32_t filterSwitch_ = 0;
+  std::vector<WideString> typeWords_;
+  std::vector<std::uint32_t> typeValues_;
+  std::uint16_t flagWord_ = 0;
+  WideString option1_;
+  // Options 2 to 8.
+  std::int32_t growth_[7] = {};
+  WideString logFileName_;
+  std::int32_t option31_ = 0;
+  std::int32_t option33_ = 0;
+  std::int64_t option34_ = 0;
+  std::int32_t option35_ = 0;
+  WideString option36_;
+  std::int32_t option37_ = 0;
+  ToInstanceCallbackCv instanceCallback_ = nullptr;
+  void* instanceContext_ = nullptr;
+  std::int32_t option39_ = 0;
+  // The value converter with its markers and formats (options 11 to 19, 21 to 28, 41, 42) is completed
+  // with the value converter.
+};
