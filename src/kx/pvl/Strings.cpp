@@ -11,11 +11,13 @@ namespace {
 constexpr const char* kAnsi = "";
 constexpr const char* kAscii = "US-ASCII";
 
-std::uint32_t Widen(const char* b, const char* e, unsigned short* out, unsigned short* outEnd, const char* page) {
+std::uint32_t Widen(const char* b, const char* e, unsigned short* out, unsigned short* outEnd,
+                    const char* page) {
   unsigned short* end = outEnd;
   return osdep::AnsiToWide(b, e, page, out, end);
 }
-std::uint32_t Narrow(const unsigned short* b, const unsigned short* e, char* out, char* outEnd, const char* page) {
+std::uint32_t Narrow(const unsigned short* b, const unsigned short* e, char* out, char* outEnd,
+                     const char* page) {
   char* end = outEnd;
   return osdep::WideToAnsi(b, e, page, out, end);
 }
@@ -29,14 +31,16 @@ std::uint32_t ConvertedLength(const char* b, const char* e, AsciiCodePage) {
 }
 std::uint32_t ConvertedLength(const char* b, const char* e, Utf8Encoding) { return Utf8ToWideLength(b, e); }
 
-std::uint32_t ConvertInto(const char* b, const char* e, unsigned short* out, unsigned short* outEnd, AnsiCodePage) {
+std::uint32_t ConvertInto(const char* b, const char* e, unsigned short* out, unsigned short* outEnd,
+                          AnsiCodePage) {
   return Widen(b, e, out, outEnd, kAnsi);
 }
 std::uint32_t ConvertInto(const char* b, const char* e, unsigned short* out, unsigned short* outEnd,
                           AsciiCodePage) {
   return Widen(b, e, out, outEnd, kAscii);
 }
-std::uint32_t ConvertInto(const char* b, const char* e, unsigned short* out, unsigned short* outEnd, Utf8Encoding) {
+std::uint32_t ConvertInto(const char* b, const char* e, unsigned short* out, unsigned short* outEnd,
+                          Utf8Encoding) {
   return Utf8ToWide(b, e, out, outEnd);
 }
 
@@ -50,14 +54,16 @@ std::uint32_t ConvertedLength(const unsigned short* b, const unsigned short* e, 
   return WideToUtf8Length(b, e);
 }
 
-std::uint32_t ConvertInto(const unsigned short* b, const unsigned short* e, char* out, char* outEnd, AnsiCodePage) {
+std::uint32_t ConvertInto(const unsigned short* b, const unsigned short* e, char* out, char* outEnd,
+                          AnsiCodePage) {
   return Narrow(b, e, out, outEnd, kAnsi);
 }
 std::uint32_t ConvertInto(const unsigned short* b, const unsigned short* e, char* out, char* outEnd,
                           AsciiCodePage) {
   return Narrow(b, e, out, outEnd, kAscii);
 }
-std::uint32_t ConvertInto(const unsigned short* b, const unsigned short* e, char* out, char* outEnd, Utf8Encoding) {
+std::uint32_t ConvertInto(const unsigned short* b, const unsigned short* e, char* out, char* outEnd,
+                          Utf8Encoding) {
   return WideToUtf8(b, e, out, outEnd);
 }
 
