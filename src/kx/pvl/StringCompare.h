@@ -1,0 +1,98 @@
+// Comparison of texts and strings. The operators and CompareNoCase ignore
+// case through the operating system's linguistic comparison in the user's
+// default locale, so names that differ only in case are the same name in
+// every lookup and ordered map; Compare is ordinal, unit by unit. Utf8String
+// compares its text code unit by code unit.
+//
+// Every routine answers <0, 0 or >0. A failure of the system's comparison
+// counts as equal.
+#pragma once
+
+#include <cstdint>
+
+#include "kx/pvl/StringBase.h"
+
+namespace kx {
+namespace pvl {
+
+namespace osdep {
+class CharacterAttributes;
+}  // namespace osdep
+
+// Ignoring case, run by run: text between zero units compares linguistically,
+// zero units by value, and a text that is a proper prefix of the other (up to
+// a zero unit) sorts first.
+int CompareNoCaseRange(const unsigned short* a, const unsigned short* aEnd, const unsigned short* b,
+                       const unsigned short* bEnd);
+int CompareNoCaseRange(const char* a, const char* aEnd, const char* b, const char* bEnd);
+// Zero-terminated texts; null is the empty text.
+int CompareNoCaseText(const unsigned short* a, const unsigned short* b);
+int CompareNoCaseText(const char* a, const char* b);
+
+// Units as unsigned values; a proper prefix sorts first by the difference of
+// the lengths.
+int CompareOrdinalRange(const unsigned short* a, const unsigned short* aEnd, const unsigned short* b,
+                        const unsigned short* bEnd);
+int CompareOrdinalRange(const char* a, const char* aEnd, const char* b, const char* bEnd);
+// Zero-terminated texts, null as empty; -1, 0 or +1.
+int CompareOrdinalText(const unsigned short* a, const unsigned short* b);
+int CompareOrdinalText(const char* a, const char* b);
+
+// UTF-8 text, one decoded unit of each side at a time, upper-cased through
+// `attributes` when ignoring case. A bad sequence throws InvalidSequence.
+int Utf8CompareRange(const char* a, const char* aEnd, const char* b, const char* bEnd, bool ignoreCase,
+                     const osdep::CharacterAttributes& attributes);
+
+// The system's comparison of two counted texts ignoring case, of two single
+// units with no flags, and its answer as -1, 0 or +1 (failure: 0).
+int CompareSystemNoCase(const unsigned short* a, std::uint32_t na, const unsigned short* b, std::uint32_t nb);
+int CompareSystemNoCase(const char* a, std::uint32_t na, const char* b, std::uint32_t nb);
+int CompareSystemUnits(unsigned short a, unsigned short b);
+int SystemCompareResult(int systemResult);
+
+// Offset of the first zero unit in either range (tested in `a` first at each
+// offset), or -1 when a range ends before one is found.
+std::int64_t FirstZeroOffset(const unsigned short* a, const unsigned short* aEnd, const unsigned short* b,
+                             const unsigned short* bEnd);
+std::int64_t FirstZeroOffset(const char* a, const char* aEnd, const char* b, const char* bEnd);
+
+// Counted forms of the string template's members; UTF-8 on attributes of the
+// default locale.
+int CompareUtf8Units(const char* a, std::uint32_t na, const char* b, std::uint32_t nb, bool ignoreCase);
+
+// Operators of the strings; there are no <= and >=.
+template <typename U, typename C, typename T>
+bool operator==(const StringBase<U, C, T>& a, const StringBase<U, C, T>& b) {
+  return a.CompareNoCase(b) == 0;
+}
+template <typename U, typename C, typename T>
+bool operator!=(const StringBase<U, C, T>& a, const StringBase<U, C, T>& b) {
+  return a.CompareNoCase(b) != 0;
+}
+template <typename U, typename C, typename T>
+bool operator<(const StringBase<U, C, T>& a, const StringBase<U, C, T>& b) {
+  return a.CompareNoCase(b) < 0;
+}
+template <typename U, typename C, typename T>
+bool operator>(const StringBase<U, C, T>& a, const StringBase<U, C, T>& b) {
+  return a.CompareNoCase(b) > 0;
+}
+template <typename U, typename C, typename T>
+bool operator==(const StringBase<U, C, T>& a, const U* text) {
+  return a.CompareNoCase(text) == 0;
+}
+template <typename U, typename C, typename T>
+bool operator!=(const StringBase<U, C, T>& a, const U* text) {
+  return a.CompareNoCase(text) != 0;
+}
+template <typename U, typename C, typename T>
+bool operator<(const StringBase<U, C, T>& a, const U* text) {
+  return a.CompareNoCase(text) < 0;
+}
+template <typename U, typename C, typename T>
+bool operator>(const StringBase<U, C, T>& a, const U* text) {
+  return a.CompareNoCase(text) > 0;
+}
+
+}  // namespace pvl
+}  // namespace kx
