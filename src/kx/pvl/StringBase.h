@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <type_traits>
+#include <utility>
 
 #include "kx/pvl/Allocation.h"
 #include "kx/pvl/SafeInteger.h"
