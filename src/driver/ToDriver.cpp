@@ -4,6 +4,7 @@
 
 #include "driver/AnsiText.h"
 #include "kx/pvl/TagReader.h"
+#include "store/ToStructureCv.h"
 
 namespace {
 
@@ -46,12 +47,23 @@ ToDriver* ToDriver::CreateDriverObject(ToIntMsgCv* status) {
   return driver;
 }
 
-ToDriver::ToDriver(CvWord word, ToIntMsgCv* status) : ToDriverExCv(word, status) { status->SetCode(cErrOk); }
+ToDriver::ToDriver(CvWord word, ToIntMsgCv* status) : ToDriverExCv(word, status) {
+  try {
+    model_ = ToStructureCv::Create();
+  } catch (cErrCodeCv) {
+    model_ = nullptr;
+  } catch (const std::bad_alloc&) {
+    model_ = nullptr;
+  }
+  status->SetCode(model_ != nullptr ? cErrOk : cErrOutOfMemory);
+}
 
 ToDriver::~ToDriver() {
   // The plug-in's object goes first, while its library is still loaded; the
-  // holder then unloads the library.
+  // model next; the holder's own destruction then unloads the library.
   holder_.DeletePluginDriverObject();
+  ToStructureCv::Destroy(model_);
+  model_ = nullptr;
 }
 
 void ToDriver::DestroyDriverObject() { delete this; }
@@ -104,7 +116,7 @@ std::int32_t ToDriver::DetermineSupportedFunctions(std::uint32_t index) {
 
 void ToDriver::Refresh() { holder_.Refresh(); }
 
-// The requests below need the driver's model, its name maps and the
+// The requests below need the model loading, the name maps and the
 // exchange-record conversions; until those stand they report that the
 // operation has no implementation and leave their out-arguments alone.
 void ToDriver::LoadModel(Corvane::IModelCv*, WideString*, std::int32_t, ToIntMsgCv* status) {

@@ -1,9 +1,11 @@
-// The driver object that the host receives: it owns the plug-in binding and
-// hands every data request to the plug-in.
+// The driver object that the host receives: it owns its in-memory model and
+// the plug-in binding, and hands every data request to the plug-in.
 #pragma once
 
 #include "driver/ToDriverExCv.h"
 #include "driver/ToPluginHolderCv.h"
+
+class ToStructureCv;
 
 class ToDriver final : public Corvane::ToDriverExCv {
  public:
@@ -42,9 +44,11 @@ class ToDriver final : public Corvane::ToDriverExCv {
                                           Corvane::ToIntMsgCv* status) override;
 
   const ToPluginHolderCv& PluginHolder() const { return holder_; }
+  ToStructureCv* Model() const { return model_; }
 
  private:
   ~ToDriver();
 
+  ToStructureCv* model_ = nullptr;
   ToPluginHolderCv holder_;
 };
