@@ -1,0 +1,88 @@
+// The model's enumerations: a list sorted by name (ordinal), each entry holding one reference.
+#include <algorithm>
+#include <new>
+
+#include "store/IModelNamespaceCv.h"
+#include "store/ToIEnumImpCv.h"
+#include "store/ToIModelImpCv.h"
+#include "store/ToIModelNamespaceImpCv.h"
+#include "values/StatusCodes.h"
+
+namespace Corvane {
+
+namespace {
+
+// Every entry of the list was made by CreateEnumImpl.
+const WideString& NameOf(const IEnumCv* enumeration) {
+  return static_cast<const ToIEnumImpCv*>(enumeration)->NameRef();
+}
+
+std::vector<IEnumCv*>::const_iterator LowerBound(const std::vector<IEnumCv*>& list, const WideString& name) {
+  return std::lower_bound(list.begin(), list.end(), name,
+                          [](const IEnumCv* e, const WideString& n) { return NameOf(e).Compare(n) < 0; });
+}
+
+}  // namespace
+
+std::int32_t ToIModelImpCv::GetEnumCount() { return static_cast<std::int32_t>(enums_.size()); }
+
+IEnumCv* ToIModelImpCv::GetEnum(std::int32_t index) {
+  if (static_cast<std::uint32_t>(index) >= enums_.size()) throw cErrEnumeration;
+  return enums_[static_cast<std::size_t>(index)];
+}
+
+IEnumCv* ToIModelImpCv::FindEnum(const WideString& name) {
+  auto it = LowerBound(enums_, name);
+  if (it == enums_.end() || NameOf(*it).Compare(name) != 0) return nullptr;
+  return *it;
+}
+
+IEnumCv* ToIModelImpCv::GetEnumByName(const WideString& name) {
+  IEnumCv* enumeration = FindEnum(name);
+  if (enumeration == nullptr) throw cErrEnumeration;
+  return enumeration;
+}
+
+IEnumCv* ToIModelImpCv::CreateEnum(const WideString& name) { return CreateEnumImpl(name, nullptr); }
+
+IEnumCv* ToIModelImpCv::CreateEnumImpl(const WideString& name, IModelNamespaceCv* view) {
+  CheckWritable();
+  auto at = LowerBound(enums_, name);
+  if (at != enums_.end() && NameOf(*at).Compare(name) == 0) throw cErrEnumeration;
+  const std::size_t position = static_cast<std::size_t>(at - enums_.begin());
+  ToIEnumImpCv* created = nullptr;
+  try {
+    created = new ToIEnumImpCv(this, name, view);
+    enums_.insert(enums_.begin() + static_cast<std::ptrdiff_t>(position), created);
+  } catch (const std::bad_alloc&) {
+    if (created != nullptr) created->Release();
+    throw cErrOutOfMemory;
+  }
+  return created;
+}
+
+void ToIModelImpCv::DeleteEnum(const WideString& name) {
+  CheckWritable();
+  auto at = LowerBound(enums_, name);
+  if (at == enums_.end() || NameOf(*at).Compare(name) != 0) throw cErrEnumeration;
+  IEnumCv* enumeration = *at;
+  enums_.erase(at);
+  enumeration->Release();
+}
+
+void ToIModelImpCv::ReleaseEnumsAndNamespaces() {
+  // A holder may keep an enumeration or a view alive beyond the model; detached, it answers 29
+  // instead of reaching the freed model.
+  for (IEnumCv* enumeration : enums_) {
+    static_cast<ToIEnumImpCv*>(enumeration)->DetachModel();
+    enumeration->Release();
+  }
+  enums_.clear();
+  for (IModelNamespaceCv* view : namespaces_) {
+    static_cast<ToIModelNamespaceImpCv*>(view)->DetachModel();
+    view->Release();
+  }
+  namespaces_.clear();
+}
+
+}  // namespace Corvane
