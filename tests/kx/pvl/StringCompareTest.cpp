@@ -1,0 +1,197 @@
+#include "kx/pvl/StringCompare.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "StringTestText.h"
+#include "kx/pvl/Exception.h"
+#include "kx/pvl/Strings.h"
+#include "kx/pvl/osdep/CharacterAttributes.h"
+
+namespace {
+
+using kx::pvl::CompareNoCaseRange;
+using kx::pvl::CompareNoCaseText;
+using kx::pvl::CompareOrdinalRange;
+using kx::pvl::CompareOrdinalText;
+using kx::pvl::Utf8CompareRange;
+using kx::pvl::exception::InvalidSequence;
+
+int Sign(int r) { return r < 0 ? -1 : (r > 0 ? 1 : 0); }
+
+WideString Units(const std::string& ascii) {
+  std::vector<unsigned short> u(ascii.begin(), ascii.end());
+  return WideString(u.data(), static_cast<std::uint32_t>(u.size()));
+}
+
+std::string Z(const char* s, std::size_t n) { return std::string(s, n); }
+
+TEST(StringCompare, WideOperatorsIgnoreCase) {
+  struct Case {
+    const char* what;
+    std::string a, b;
+    int noCase;   // sign of CompareNoCase and of the operators
+    int ordinal;  // sign of Compare
+  } cases[] = {
+      {"case only", "abc", "ABC", 0, 1},
+      {"letter decides", "abc", "ABD", -1, 1},
+      {"proper prefix", "ab", "abc", -1, -1},
+      {"both empty", "", "", 0, 0},
+      {"empty first", "", "xyz", -1, -1},
+      {"digits before letters", "a1", "aB", -1, -1},
+      {"zero units compare by value", Z("a\0b", 3), Z("A\0B", 3), 0, 1},
+      {"text after a zero unit", Z("a\0b", 3), Z("a\0c", 3), -1, -1},
+      {"zero unit against a letter", Z("a\0", 2), "ab", -1, -1},
+      {"prefix up to a zero unit", Z("ab\0", 3), Z("ab\0x", 4), -1, -1},
+      {"runs of zero units", Z("\0\0a", 3), Z("\0\0A", 3), 0, 1},
+  };
+  for (const Case& c : cases) {
+    WideString a = Units(c.a), b = Units(c.b);
+    EXPECT_EQ(Sign(a.CompareNoCase(b)), c.noCase) << c.what;
+    EXPECT_EQ(Sign(b.CompareNoCase(a)), -c.noCase) << c.what;
+    EXPECT_EQ(a == b, c.noCase == 0) << c.what;
+    EXPECT_EQ(a != b, c.noCase != 0) << c.what;
+    EXPECT_EQ(a < b, c.noCase < 0) << c.what;
+    EXPECT_EQ(a > b, c.noCase > 0) << c.what;
+    EXPECT_EQ(Sign(a.Compare(b)), c.ordinal) << c.what;
+    EXPECT_EQ(Sign(b.Compare(a)), -c.ordinal) << c.what;
+
+    LocalString la(c.a.data(), static_cast<std::uint32_t>(c.a.size()));
+    LocalString lb(c.b.data(), static_cast<std::uint32_t>(c.b.size()));
+    EXPECT_EQ(Sign(la.CompareNoCase(lb)), c.noCase) << "narrow: " << c.what;
+    EXPECT_EQ(la == lb, c.noCase == 0) << "narrow: " << c.what;
+    EXPECT_EQ(Sign(la.Compare(lb)), c.ordinal) << "narrow: " << c.what;
+  }
+}
+
+TEST(StringCompare, OrdinalResults) {
+  EXPECT_EQ(W("ab").Compare(W("abc")), -1);
+  EXPECT_EQ(W("").Compare(W("xyz")), -3);
+  EXPECT_EQ(W("xyz").Compare(W("")), 3);
+  EXPECT_GT(W("abc").Compare(W("ABC")), 0);
+  unsigned short hi[] = {0xFFFF}, lo[] = {0x0001};
+  EXPECT_GT(CompareOrdinalRange(hi, hi + 1, lo, lo + 1), 0);  // units are unsigned
+  const char bhi[] = "\xFF", blo[] = "\x01";
+  EXPECT_GT(CompareOrdinalRange(bhi, bhi + 1, blo, blo + 1), 0);
+
+  unsigned short ab[] = {'a', 'b', 0}, abc[] = {'a', 'b', 'c', 0};
+  EXPECT_EQ(CompareOrdinalText(ab, abc), -1);
+  EXPECT_EQ(CompareOrdinalText(abc, ab), 1);
+  EXPECT_EQ(CompareOrdinalText(ab, ab), 0);
+  EXPECT_EQ(CompareOrdinalText(static_cast<const unsigned short*>(nullptr), ab + 2), 0);
+  EXPECT_EQ(CompareOrdinalText(nullptr, "a"), -1);
+  EXPECT_EQ(CompareOrdinalText("\xE9", "e"), 1);
+}
+
+TEST(StringCompare, TextOperands) {
+  WideString azb = Units(Z("a\0b", 3));
+  unsigned short a[] = {'A', 0};
+  EXPECT_TRUE(azb == a);  // the string's own text ends at its first zero unit
+  EXPECT_EQ(azb.CompareNoCase(a), 0);
+  EXPECT_EQ(W("").CompareNoCase(static_cast<const unsigned short*>(nullptr)), 0);
+  EXPECT_TRUE(W("") == static_cast<const unsigned short*>(nullptr));
+  EXPECT_TRUE(W("x") > static_cast<const unsigned short*>(nullptr));
+  unsigned short abd[] = {'A', 'B', 'D', 0};
+  EXPECT_TRUE(W("abc") < abd);
+  EXPECT_TRUE(W("abc") != abd);
+  EXPECT_EQ(W("abc").Compare(abd), 1);
+
+  EXPECT_TRUE(LocalString("Name") == "nAME");
+  EXPECT_TRUE(AsciiString("b") > "A");
+
+  EXPECT_EQ(CompareNoCaseText(static_cast<const unsigned short*>(nullptr), nullptr), 0);
+  EXPECT_EQ(CompareNoCaseText(nullptr, ""), 0);
+  EXPECT_EQ(CompareNoCaseText("abc", "ABC"), 0);
+  EXPECT_LT(CompareNoCaseText("abc", "ABCD"), 0);
+  EXPECT_GT(CompareNoCaseText(abd, a), 0);
+
+  // A substring against a counted text.
+  WideString s = W("xxHello");
+  unsigned short hello[] = {'h', 'E', 'L', 'L', 'O', '!', 0};
+  EXPECT_EQ(s.CompareNoCase(2, 5, hello, 5), 0);
+  EXPECT_LT(s.CompareNoCase(2, 5, hello), 0);
+  EXPECT_THROW(s.CompareNoCase(8, 1, hello), kx::pvl::exception::OutOfRange2);
+}
+
+// The ignore-case order is a strict weak order: antisymmetric and transitive,
+// also across zero units, so that ordered maps keyed by strings stay sound.
+TEST(StringCompare, NoCaseOrderIsConsistent) {
+  std::vector<WideString> set;
+  for (const std::string& s :
+       {std::string(""), std::string("a"), std::string("A"), std::string("ab"), std::string("aB"),
+        std::string("b"), std::string("1"), std::string("a1"), Z("\0", 1), Z("a\0", 2), Z("a\0b", 3),
+        Z("A\0B", 3), Z("a\0c", 3), Z("\0a", 2), std::string("ba"), std::string("Z9")})
+    set.push_back(Units(s));
+  for (const WideString& a : set) {
+    for (const WideString& b : set) {
+      int ab = Sign(a.CompareNoCase(b));
+      EXPECT_EQ(ab, -Sign(b.CompareNoCase(a))) << Text(a) << " / " << Text(b);
+      EXPECT_EQ(Sign(a.Compare(b)), -Sign(b.Compare(a))) << Text(a) << " / " << Text(b);
+      for (const WideString& c : set) {
+        int bc = Sign(b.CompareNoCase(c));
+        if (ab <= 0 && bc <= 0) {
+          EXPECT_LE(Sign(a.CompareNoCase(c)), 0) << Text(a) << Text(b) << Text(c);
+        }
+        if (ab == 0 && bc == 0) {
+          EXPECT_EQ(Sign(a.CompareNoCase(c)), 0) << Text(a) << Text(b) << Text(c);
+        }
+      }
+    }
+  }
+}
+
+TEST(StringCompare, RangeRoutines) {
+  unsigned short a[] = {'a', 0, 'b'}, b[] = {'A', 0, 'B'};
+  EXPECT_EQ(CompareNoCaseRange(a, a + 3, b, b + 3), 0);
+  EXPECT_LT(CompareNoCaseRange(a, a + 2, b, b + 3), 0);
+  EXPECT_EQ(CompareNoCaseRange(a, a, b, b), 0);
+  EXPECT_EQ(CompareNoCaseRange(static_cast<const unsigned short*>(nullptr), nullptr, b, b), 0);
+  EXPECT_EQ(kx::pvl::FirstZeroOffset(a, a + 3, b, b + 3), 1);
+  EXPECT_EQ(kx::pvl::FirstZeroOffset(a, a + 1, b, b + 1), -1);
+  EXPECT_EQ(kx::pvl::FirstZeroOffset("xy", "xy" + 2, "x", "x" + 2), 1);
+
+  // Zero runs: the narrow twin reads bytes as signed values.
+  const char n1[] = {'a', 0, 'b'}, n2[] = {'a', '\x80', 'b'};
+  EXPECT_GT(CompareNoCaseRange(n1, n1 + 3, n2, n2 + 3), 0);
+  unsigned short w1[] = {'a', 0, 'b'}, w2[] = {'a', 0x80, 'b'};
+  EXPECT_LT(CompareNoCaseRange(w1, w1 + 3, w2, w2 + 3), 0);
+
+  EXPECT_EQ(kx::pvl::SystemCompareResult(1), -1);
+  EXPECT_EQ(kx::pvl::SystemCompareResult(2), 0);
+  EXPECT_EQ(kx::pvl::SystemCompareResult(3), 1);
+  EXPECT_EQ(kx::pvl::SystemCompareResult(0), 0);
+  EXPECT_LT(kx::pvl::CompareSystemUnits('a', 'b'), 0);
+  EXPECT_EQ(kx::pvl::CompareSystemUnits('q', 'q'), 0);
+  EXPECT_EQ(kx::pvl::CompareSystemNoCase(a, 1, b, 1), 0);
+}
+
+TEST(StringCompare, Utf8) {
+  Utf8String e = Utf8String("\xC3\xA9");  // U+00E9
+  Utf8String E = Utf8String("\xC3\x89");  // U+00C9
+  EXPECT_NE(e.Compare(E), 0);
+  kx::pvl::osdep::CharacterAttributes byDefault;
+  if (byDefault.ToUpper(static_cast<unsigned short>(0xE9)) == 0xC9) {
+    EXPECT_TRUE(e == E);
+  }
+  EXPECT_TRUE(Utf8String("abc") == Utf8String("ABC"));
+  EXPECT_TRUE(Utf8String("abc") < Utf8String("abd"));
+  EXPECT_TRUE(Utf8String("ab") < Utf8String("abc"));
+  EXPECT_TRUE(Utf8String("abc") == "ABC");
+  EXPECT_TRUE(Utf8String("") == static_cast<const char*>(nullptr));
+  EXPECT_NE(Utf8String("abc").Compare(Utf8String("ABC")), 0);
+  EXPECT_EQ(Utf8String("abc").Compare(Utf8String("abc")), 0);
+
+  // The difference of the remaining bytes decides when one side ends.
+  const char* x = "x\xE2\x82\xAC";
+  kx::pvl::osdep::CharacterAttributes c("C");
+  EXPECT_EQ(Utf8CompareRange(x, x + 1, x, x + 4, true, c), -3);
+  EXPECT_EQ(Utf8CompareRange(x, x + 4, x, x + 1, false, c), 3);
+
+  const char* bad = "a\xF0\x9F\x98\x80";
+  EXPECT_THROW(Utf8CompareRange(bad, bad + 5, bad, bad + 5, true, c), InvalidSequence);
+  EXPECT_THROW((void)(Utf8String(bad, 5) == Utf8String("ab")), InvalidSequence);
+}
+
+}  // namespace
