@@ -328,8 +328,10 @@ TEST(Fixed64x64, FixedVectors) {
   EXPECT_EQ(Fixed64x64::Divide(Fixed64x64::FromWhole(1000000000000LL), Fixed64x64(1000000)),
             Fixed64x64(1000000));
   EXPECT_EQ(Fixed64x64::Divide(Fixed64x64(2), Fixed64x64(3)), Fixed64x64(0u, 0u, 0xAAAAAAAAu, 0xAAAAAAAAu));
-  EXPECT_EQ(Fixed64x64::Divide(Fixed64x64(1), Fixed64x64(0u, 0u, 0u, 1u)),
-            Fixed64x64(0u, 1u, 0u, 0u) + Fixed64x64());
+  // 2^64 / 2^-62 = 2^126; a whole quotient of 2^128 would be lost entirely.
+  EXPECT_EQ(Fixed64x64::Divide(Fixed64x64(1), Fixed64x64(0u, 0u, 0u, 4u)),
+            Fixed64x64(0x40000000u, 0u, 0u, 0u));
+  EXPECT_TRUE(Fixed64x64::Divide(Fixed64x64(1), Fixed64x64(0u, 0u, 0u, 1u)).IsZero());
   Fixed64x64 rem;
   EXPECT_EQ(Fixed64x64::Divide(Fixed64x64(-10), Fixed64x64(4), &rem), Fixed64x64(-2.5));
   EXPECT_TRUE(rem.IsZero());
