@@ -124,6 +124,11 @@ TEST_F(PluginBindingTest, LoadFailures) {
 }
 
 TEST_F(PluginBindingTest, IncompleteBindingCallsNothingAndAnswers60) {
+  HMODULE variant = LoadLibraryA(PluginPath(OSTREVO_TEST_PLUGIN_NOSAVE_NAME).c_str());
+  ASSERT_NE(variant, nullptr);
+  support::TestPluginControl* control =
+      platform::ProcAs<support::TestPluginControlFn>(GetProcAddress(variant, "TestPluginControl"))();
+  control->Reset();
   IPluginInterfaceCv* driver = InitAndCreate();
   ToIntMsgCv status;
   // Never given a plug-in.
@@ -148,6 +153,9 @@ TEST_F(PluginBindingTest, IncompleteBindingCallsNothingAndAnswers60) {
   EXPECT_EQ(supported, 0);
   Export<RefreshFn>("ZAM_102_Refresh")(driver);
   Delete(driver);
+  EXPECT_TRUE(control->calls.empty()) << "not even IndCreateDriverObject or IndDeleteDriverObject";
+  FreeLibrary(variant);
+  EXPECT_EQ(GetModuleHandleA(OSTREVO_TEST_PLUGIN_NOSAVE_NAME), nullptr) << "the refused library is unloaded";
 }
 
 TEST_F(PluginBindingTest, PluginWithoutHandleIsCalledWithNullHandle) {
