@@ -27,13 +27,20 @@ const Unit* EndOf(const Unit* p, std::uint32_t n) {
 
 int SystemCount(std::ptrdiff_t n) { return n > INT_MAX ? INT_MAX : static_cast<int>(n); }
 
+// The system refuses null texts even when empty.
+const unsigned short kEmptyWide = 0;
+
 int SystemNoCase(const unsigned short* a, std::ptrdiff_t na, const unsigned short* b, std::ptrdiff_t nb) {
+  if (a == nullptr) a = &kEmptyWide;
+  if (b == nullptr) b = &kEmptyWide;
   return SystemCompareResult(CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE,
                                             reinterpret_cast<LPCWSTR>(a), SystemCount(na),
                                             reinterpret_cast<LPCWSTR>(b), SystemCount(nb)));
 }
 
 int SystemNoCase(const char* a, std::ptrdiff_t na, const char* b, std::ptrdiff_t nb) {
+  if (a == nullptr) a = "";
+  if (b == nullptr) b = "";
   return SystemCompareResult(
       CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a, SystemCount(na), b, SystemCount(nb)));
 }
@@ -146,10 +153,9 @@ int CompareNoCaseRange(const char* a, const char* aEnd, const char* b, const cha
 }
 
 int CompareNoCaseText(const unsigned short* a, const unsigned short* b) {
-  static const unsigned short kEmpty = 0;
   return SystemCompareResult(CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE,
-                                            reinterpret_cast<LPCWSTR>(a != nullptr ? a : &kEmpty), -1,
-                                            reinterpret_cast<LPCWSTR>(b != nullptr ? b : &kEmpty), -1));
+                                            reinterpret_cast<LPCWSTR>(a != nullptr ? a : &kEmptyWide), -1,
+                                            reinterpret_cast<LPCWSTR>(b != nullptr ? b : &kEmptyWide), -1));
 }
 
 int CompareNoCaseText(const char* a, const char* b) {

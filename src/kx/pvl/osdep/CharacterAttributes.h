@@ -2,6 +2,7 @@
 // under one locale of the standard library.
 #pragma once
 
+#include <cstdint>
 #include <locale>
 #include <string>
 
@@ -27,7 +28,9 @@ class CharacterAttributes {
   bool IsDigit(char c) const { return Is(std::ctype_base::digit, c); }
   bool IsGraph(char c) const { return Is(std::ctype_base::graph, c); }
   bool IsLower(char c) const { return Is(std::ctype_base::lower, c); }
-  bool IsPrint(char c) const { return Is(std::ctype_base::print, c); }
+  // Some runtimes count the tab as blank and so as printable; a control
+  // character never is.
+  bool IsPrint(char c) const { return Is(std::ctype_base::print, c) && !Is(std::ctype_base::cntrl, c); }
   bool IsPunct(char c) const { return Is(std::ctype_base::punct, c); }
   bool IsSpace(char c) const { return Is(std::ctype_base::space, c); }
   bool IsUpper(char c) const { return Is(std::ctype_base::upper, c); }
@@ -39,7 +42,9 @@ class CharacterAttributes {
   bool IsDigit(unsigned short u) const { return Is(std::ctype_base::digit, u); }
   bool IsGraph(unsigned short u) const { return Is(std::ctype_base::graph, u); }
   bool IsLower(unsigned short u) const { return Is(std::ctype_base::lower, u); }
-  bool IsPrint(unsigned short u) const { return Is(std::ctype_base::print, u); }
+  bool IsPrint(unsigned short u) const {
+    return Is(std::ctype_base::print, u) && !Is(std::ctype_base::cntrl, u);
+  }
   bool IsPunct(unsigned short u) const { return Is(std::ctype_base::punct, u); }
   bool IsSpace(unsigned short u) const { return Is(std::ctype_base::space, u); }
   bool IsUpper(unsigned short u) const { return Is(std::ctype_base::upper, u); }
@@ -62,7 +67,7 @@ class CharacterAttributes {
   // A mapping that leaves the 16-bit range (possible where wchar_t is wider)
   // keeps the unit.
   static unsigned short Mapped(unsigned short u, wchar_t m) {
-    return static_cast<unsigned long>(m) <= 0xFFFFu ? static_cast<unsigned short>(m) : u;
+    return (static_cast<std::uint32_t>(m) >> 16) == 0 ? static_cast<unsigned short>(m) : u;
   }
 
   std::locale locale_;
