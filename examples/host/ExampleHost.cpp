@@ -190,7 +190,9 @@ int main() {
   std::printf("%2d. %-44s (no status)\n", ++g_step, "Refresh");
 
   Export<DeleteFn>(driverModule, "ZAM_102_DeleteDriverObject")(driver);
-  std::printf("%2d. %-44s (plug-in unloaded)\n", ++g_step, "DeleteDriverObject");
+  const bool unloaded = GetModuleHandleA(EXAMPLE_PLUGIN_MODULE) == nullptr;
+  std::printf("%2d. %-44s (plug-in %s)\n", ++g_step, "DeleteDriverObject",
+              unloaded ? "unloaded" : "still loaded");
   FreeLibrary(driverModule);
-  return bound ? 0 : 1;
+  return bound && unloaded ? 0 : 1;
 }
