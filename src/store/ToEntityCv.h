@@ -127,6 +127,11 @@ class ToEntityCv final : public Corvane::ToIEntityImpCv {
   // Copies the attribute into every sub-entity and on down; throws the first nonzero code.
   static void PropagateAttribute(ToEntityCv* entity, ToAttributeCv* attribute);
 
+  // The entity's own modified flag, without its instances.
+  void ClearModifiedFlag() { modified_ = 0; }
+  void SetModifiedFlag() { modified_ = 1; }
+  std::int32_t GetModifiedFlag() const { return modified_; }
+
   // Instances: mode 0 and 4 internal, 1 external, 3 all, other modes 0; 0 for an abstract entity.
   std::int32_t CountInstances(std::int32_t mode) const;
 

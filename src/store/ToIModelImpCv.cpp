@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "store/IEntityCv.h"
 #include "store/ToEntityCv.h"
 #include "store/ToStructureCv.h"
 #include "values/StatusCodes.h"
@@ -115,18 +116,12 @@ void ToIModelImpCv::Import(const WideString& kind, const WideString& /*argument*
 
 WideString& ToIModelImpCv::AttributeAliasToStored(WideString& out, const WideString& entityName,
                                                   const WideString& attributeName) {
-  GetEntityByName(entityName);
-  // Completed with the name maps: a name without a mapping entry translates to itself.
-  out = attributeName;
-  return out;
+  return GetEntityByName(entityName)->AttributeAliasToStored(out, attributeName);
 }
 
 WideString& ToIModelImpCv::AttributeStoredToAlias(WideString& out, const WideString& entityName,
                                                   const WideString& attributeName) {
-  GetEntityByName(entityName);
-  // Completed with the name maps: a name without a mapping entry translates to itself.
-  out = attributeName;
-  return out;
+  return GetEntityByName(entityName)->AttributeStoredToAlias(out, attributeName);
 }
 
 }  // namespace Corvane
