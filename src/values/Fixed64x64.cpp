@@ -173,22 +173,31 @@ Fixed64x64 Fixed64x64::Multiply(const Fixed64x64& a, const Fixed64x64& b) {
 
 Fixed64x64 Fixed64x64::DivideUnsigned(const Fixed64x64& a, const Fixed64x64& b, Fixed64x64* remainder) {
   // Restoring division of a * 2^64 by b: the dividend's bits are fed into a
-  // running remainder one at a time, from its highest set bit down.
-  Fixed64x64 q;
-  Fixed64x64 rem;
+  // running remainder one at a time, from its highest set bit down. The
+  // running remainder stays below 2b, so one carried top bit suffices.
+  const std::uint64_t aHigh = (std::uint64_t(a.w_[3]) << 32) | a.w_[2];
+  const std::uint64_t aLow = (std::uint64_t(a.w_[1]) << 32) | a.w_[0];
+  const std::uint64_t bHigh = (std::uint64_t(b.w_[3]) << 32) | b.w_[2];
+  const std::uint64_t bLow = (std::uint64_t(b.w_[1]) << 32) | b.w_[0];
+  std::uint64_t remHigh = 0, remLow = 0, qHigh = 0, qLow = 0;
   int top = 127;
-  while (top >= 0 && (a.w_[top / 32] & (1u << (top % 32))) == 0) --top;
+  while (top >= 0 && ((top >= 64 ? aHigh >> (top - 64) : aLow >> top) & 1u) == 0) --top;
   for (int bit = top + 64; bit >= 0; --bit) {
-    bool carryOut = rem.IsNegative();  // the bit shifted out of the running remainder
-    rem.Shift(-1, false);
-    int source = bit - 64;
-    if (source >= 0 && (a.w_[source / 32] & (1u << (source % 32))) != 0) rem.w_[0] |= 1u;
-    q.Shift(-1, false);
-    if (carryOut || rem.GreaterOrEqualUnsigned(b)) {
-      rem.Subtract(b);
-      q.w_[0] |= 1u;
+    const bool carryOut = (remHigh >> 63) != 0;
+    remHigh = (remHigh << 1) | (remLow >> 63);
+    remLow <<= 1;
+    const int source = bit - 64;
+    if (source >= 0) remLow |= (source >= 64 ? aHigh >> (source - 64) : aLow >> source) & 1u;
+    qHigh = (qHigh << 1) | (qLow >> 63);
+    qLow <<= 1;
+    if (carryOut || remHigh > bHigh || (remHigh == bHigh && remLow >= bLow)) {
+      const std::uint64_t borrow = remLow < bLow ? 1 : 0;
+      remLow -= bLow;
+      remHigh = remHigh - bHigh - borrow;
+      qLow |= 1u;
     }
   }
+  Fixed64x64 q = FromParts(std::int64_t(qHigh), qLow);
   if (remainder != nullptr) {
     Fixed64x64 r(a);
     r.Subtract(MultiplyUnsigned(q, b));

@@ -50,6 +50,9 @@ int ReadPaddedGroup(const char* text, std::size_t n, std::size_t pos) {
 
 }  // namespace
 
+const ToTimeCv ToTimeCv::kLargest(Fixed64x64::Maximum());
+const ToTimeCv ToTimeCv::kSmallest(Fixed64x64::Minimum());
+
 ToTimeCv::ToTimeCv(double seconds) : Fixed64x64(FromDouble(seconds - 60084288000.0)) {}
 
 ToTimeCv::ToTimeCv(double seconds, double fraction) : Fixed64x64(FromDouble(seconds - 60084288000.0)) {

@@ -18,6 +18,10 @@ class ToTimeCv : public Fixed64x64 {
   // Day of 1899-12-30, the origin of OLE automation dates, after the year-0 origin.
   static constexpr std::int64_t kOleOriginDay = 693958;
 
+  // The largest and the smallest time.
+  static const ToTimeCv kLargest;
+  static const ToTimeCv kSmallest;
+
   // The unset time: the smallest value, ordered before every other.
   ToTimeCv() : Fixed64x64(Minimum()) {}
   ToTimeCv(const ToTimeCv& other) = default;

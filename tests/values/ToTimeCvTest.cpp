@@ -43,6 +43,8 @@ TEST(ToTimeCv, UnsetTimeOrdersFirst) {
   ToTimeCv unset;
   EXPECT_EQ(unset, ToTimeCv());
   EXPECT_EQ(unset.WholePart(), INT64_MIN);
+  EXPECT_EQ(unset, ToTimeCv::kSmallest);
+  EXPECT_LT(ToTimeCv(1e18), ToTimeCv::kLargest);
   EXPECT_LT(unset, ToTimeCv(0.0));
   EXPECT_LT(unset, FromParts({-30000, 1, 1, 0, 0, 0, 0, 0, 0}));
   EXPECT_FALSE(ToTimeCv(5.0) < unset);
