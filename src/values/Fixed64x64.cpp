@@ -179,6 +179,10 @@ Fixed64x64 Fixed64x64::DivideUnsigned(const Fixed64x64& a, const Fixed64x64& b, 
   const std::uint64_t aLow = (std::uint64_t(a.w_[1]) << 32) | a.w_[0];
   const std::uint64_t bHigh = (std::uint64_t(b.w_[3]) << 32) | b.w_[2];
   const std::uint64_t bLow = (std::uint64_t(b.w_[1]) << 32) | b.w_[0];
+  if (bHigh == 0 && bLow == 0) {
+    if (remainder != nullptr) remainder->SetZero();
+    return Fixed64x64(0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu);
+  }
   std::uint64_t remHigh = 0, remLow = 0, qHigh = 0, qLow = 0;
   int top = 127;
   while (top >= 0 && ((top >= 64 ? aHigh >> (top - 64) : aLow >> top) & 1u) == 0) --top;
@@ -207,9 +211,11 @@ Fixed64x64 Fixed64x64::DivideUnsigned(const Fixed64x64& a, const Fixed64x64& b, 
 }
 
 Fixed64x64 Fixed64x64::Divide(const Fixed64x64& a, const Fixed64x64& b, Fixed64x64* remainder) {
-  if (a.IsZero()) {
+  if (a.IsZero() || b.IsZero()) {
     if (remainder != nullptr) remainder->SetZero();
-    return Fixed64x64();
+    // No caller divides by zero; the quotient saturates instead of faulting.
+    if (a.IsZero()) return Fixed64x64();
+    return a.IsNegative() ? Minimum() : Maximum();
   }
   Fixed64x64 ma, mb;
   bool negativeA = Magnitude(a, ma);

@@ -93,7 +93,8 @@ class Fixed64x64 {
   static Fixed64x64 Multiply(const Fixed64x64& a, const Fixed64x64& b);
   static Fixed64x64 MultiplyUnsigned(const Fixed64x64& a, const Fixed64x64& b);
   // Quotient truncated toward zero at 2^-64; the remainder takes the sign of
-  // the dividend. The divisor must not be zero.
+  // the dividend. A zero divisor saturates the signed quotient at the
+  // dividend's sign (all bits set in the unsigned core).
   static Fixed64x64 Divide(const Fixed64x64& a, const Fixed64x64& b, Fixed64x64* remainder = nullptr);
   static Fixed64x64 DivideUnsigned(const Fixed64x64& a, const Fixed64x64& b, Fixed64x64* remainder = nullptr);
 

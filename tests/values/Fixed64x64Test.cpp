@@ -104,6 +104,9 @@ TEST(Fixed64x64, ArithmeticCases) {
   EXPECT_EQ(Fixed64x64::Divide(Fixed64x64(-7), Fixed64x64(2), &rem), Fixed64x64(-3.5));
   EXPECT_TRUE(rem.IsZero());
   EXPECT_EQ(Fixed64x64::Divide(Fixed64x64(), Fixed64x64(5), &rem), Fixed64x64());
+  EXPECT_EQ(Fixed64x64::Divide(Fixed64x64(3), Fixed64x64(), &rem), Fixed64x64::Maximum());
+  EXPECT_EQ(Fixed64x64::Divide(Fixed64x64(-3), Fixed64x64(), &rem), Fixed64x64::Minimum());
+  EXPECT_TRUE(rem.IsZero());
   Fixed64x64 m = Fixed64x64::Minimum();
   EXPECT_EQ(m.Negate(), Fixed64x64::Minimum());
   Fixed64x64 w = Fixed64x64::Maximum();
