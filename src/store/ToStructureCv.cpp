@@ -1,6 +1,7 @@
 #include "store/ToStructureCv.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 
 #include "store/ToAttributeCv.h"
@@ -123,7 +124,9 @@ ToEntityCv* ToStructureCv::FindEntityById(std::int32_t id) const {
 ToEntityCv* ToStructureCv::CreateEntity(const WideString& name, std::int32_t id) {
   if (name.IsEmpty() || HasEntity(name)) return nullptr;
   if (entityCount_ == entityCapacity_) {
-    std::int32_t capacity = entityCapacity_ + Step(EntityGrowthStep());
+    std::int64_t wanted = static_cast<std::int64_t>(entityCapacity_) + Step(EntityGrowthStep());
+    std::int32_t capacity = static_cast<std::int32_t>(std::min<std::int64_t>(wanted, INT32_MAX));
+    if (capacity == entityCount_) return nullptr;
     ToEntityCv** grown = new (std::nothrow) ToEntityCv*[capacity];
     if (grown == nullptr) return nullptr;
     std::copy(entities_, entities_ + entityCount_, grown);
