@@ -77,10 +77,8 @@ void* CV_CDECL TrackingCvNew(std::int32_t type, std::int32_t count) {
   State& state = GetState();
   std::unique_lock<std::mutex> lock(state.mutex);
   ++state.newCalls;
-  if (count < 1) {
-    Report(state, "CvNew with a count below 1");
-    return nullptr;
-  }
+  // The value arrays never ask for fewer than one element; a plug-in may.
+  if (count < 1) return nullptr;
   if (state.failCountdown == 0) return nullptr;
   if (state.failCountdown > 0) --state.failCountdown;
   std::size_t bytes = ElementSize(type) * static_cast<std::size_t>(count);

@@ -11,8 +11,9 @@
 
 namespace support {
 
-// The host's "CvNew" and "CvDelete". Buffers are zero-filled; type 8 buffers
-// hold constructed empty strings once InstallWideStringElements has run.
+// The host's "CvNew" and "CvDelete". Buffers are zero-filled and a count
+// below 1 answers null; type 8 buffers hold constructed empty strings once
+// InstallWideStringElements has run.
 void* CV_CDECL TrackingCvNew(std::int32_t type, std::int32_t count);
 void CV_CDECL TrackingCvDelete(std::int32_t type, void* buffer);
 
