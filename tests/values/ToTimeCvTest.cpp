@@ -135,6 +135,14 @@ TEST(ToTimeCv, EveryDayRoundTripsThroughPartsAndSeconds) {
         ToTimeCv::BreakDownSeconds(s, y, mo, d, h, mi, sec);
         ASSERT_TRUE(y == year && mo == month && d == day && h == 13 && mi == 14 && sec == 15)
             << year << "-" << month << "-" << day << " came back as " << y << "-" << mo << "-" << d;
+        // And through the time itself: parts in, parts out, and via floating-point seconds.
+        ToTimeCv t(std::int16_t(year), std::int16_t(month), std::int16_t(day), 13, 14, 15, 250, 0, 0);
+        ASSERT_EQ(t.WholePart(), s - ToTimeCv::kSeconds1904);
+        Parts back = PartsOf(ToTimeCv(t.ToDouble()));
+        ASSERT_TRUE(back.year == year && back.month == int(month) && back.day == int(day) &&
+                    back.hour == 13 && back.minute == 14 && back.second == 15 && back.milli == 250 &&
+                    back.micro == 0 && back.nano == 0)
+            << Show(back);
         ToTimeCv::BreakDownSeconds(expectedSeconds, y, mo, d, h, mi, sec);
         ASSERT_TRUE(y == year && mo == month && d == day && h == 0 && mi == 0 && sec == 0) << year;
         ToTimeCv::BreakDownSeconds(expectedSeconds - 1, y, mo, d, h, mi, sec);
