@@ -1,7 +1,9 @@
 #include "kx/pvl/StringCompare.h"
 
+#include <cctype>
 #include <climits>
 #include <cstddef>
+#include <cwctype>
 #include <type_traits>
 
 #include "kx/pvl/Utf8.h"
@@ -107,6 +109,38 @@ int OrdinalText(const Unit* a, const Unit* b) {
   }
 }
 
+inline int Mapped(char c) { return std::tolower(static_cast<unsigned char>(c)); }
+inline int Mapped(unsigned short u) {
+  std::wint_t m = std::towupper(static_cast<std::wint_t>(u));
+  return (static_cast<std::uint32_t>(m) >> 16) == 0 ? static_cast<int>(m) : u;
+}
+
+template <typename Unit>
+int RuntimeRange(const Unit* a, const Unit* aEnd, const Unit* b, const Unit* bEnd) {
+  if (a == nullptr) aEnd = a;
+  if (b == nullptr) bEnd = b;
+  for (; a < aEnd && b < bEnd; ++a, ++b) {
+    int x = Mapped(*a);
+    int y = Mapped(*b);
+    if (x != y) return x < y ? -1 : 1;
+    if (x == 0) return 0;
+  }
+  return Clamped((aEnd - a) - (bEnd - b));
+}
+
+template <typename Unit>
+int RuntimeText(const Unit* a, const Unit* b) {
+  static const Unit kEmpty = 0;
+  if (a == nullptr) a = &kEmpty;
+  if (b == nullptr) b = &kEmpty;
+  for (;; ++a, ++b) {
+    int x = Mapped(*a);
+    int y = Mapped(*b);
+    if (x != y) return x < y ? -1 : 1;
+    if (x == 0) return 0;
+  }
+}
+
 }  // namespace
 
 int SystemCompareResult(int systemResult) {
@@ -175,6 +209,19 @@ int CompareOrdinalRange(const char* a, const char* aEnd, const char* b, const ch
 int CompareOrdinalText(const unsigned short* a, const unsigned short* b) { return OrdinalText(a, b); }
 
 int CompareOrdinalText(const char* a, const char* b) { return OrdinalText(a, b); }
+
+int CompareRuntimeNoCaseRange(const char* a, const char* aEnd, const char* b, const char* bEnd) {
+  return RuntimeRange(a, aEnd, b, bEnd);
+}
+
+int CompareRuntimeNoCaseText(const char* a, const char* b) { return RuntimeText(a, b); }
+
+int CompareUpperCaseRange(const unsigned short* a, const unsigned short* aEnd, const unsigned short* b,
+                          const unsigned short* bEnd) {
+  return RuntimeRange(a, aEnd, b, bEnd);
+}
+
+int CompareUpperCaseText(const unsigned short* a, const unsigned short* b) { return RuntimeText(a, b); }
 
 int Utf8CompareRange(const char* a, const char* aEnd, const char* b, const char* bEnd, bool ignoreCase,
                      const osdep::CharacterAttributes& attributes) {

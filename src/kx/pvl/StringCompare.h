@@ -43,6 +43,15 @@ int CompareOrdinalText(const char* a, const char* b);
 int Utf8CompareRange(const char* a, const char* aEnd, const char* b, const char* bEnd, bool ignoreCase,
                      const osdep::CharacterAttributes& attributes);
 
+// Through the C runtime's case mappings instead of the system: bytes lowered
+// as with a case-insensitive strncmp (ending where both reach a zero byte),
+// 16-bit units upper-cased with towupper. A proper prefix sorts first.
+int CompareRuntimeNoCaseRange(const char* a, const char* aEnd, const char* b, const char* bEnd);
+int CompareRuntimeNoCaseText(const char* a, const char* b);
+int CompareUpperCaseRange(const unsigned short* a, const unsigned short* aEnd, const unsigned short* b,
+                          const unsigned short* bEnd);
+int CompareUpperCaseText(const unsigned short* a, const unsigned short* b);
+
 // The system's comparison of two counted texts ignoring case, of two single
 // units with no flags, and its answer as -1, 0 or +1 (failure: 0).
 int CompareSystemNoCase(const unsigned short* a, std::uint32_t na, const unsigned short* b, std::uint32_t nb);

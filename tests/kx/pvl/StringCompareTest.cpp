@@ -167,6 +167,26 @@ TEST(StringCompare, RangeRoutines) {
   EXPECT_EQ(kx::pvl::CompareSystemNoCase(a, 1, b, 1), 0);
 }
 
+TEST(StringCompare, RuntimeCaseMappings) {
+  const char *abc = "abc", *ABD = "ABD", *ab = "AB";
+  EXPECT_EQ(kx::pvl::CompareRuntimeNoCaseRange(abc, abc + 3, "ABC", "ABC" + 3), 0);
+  EXPECT_LT(kx::pvl::CompareRuntimeNoCaseRange(abc, abc + 3, ABD, ABD + 3), 0);
+  EXPECT_LT(kx::pvl::CompareRuntimeNoCaseRange(ab, ab + 2, abc, abc + 3), 0);
+  EXPECT_GT(kx::pvl::CompareRuntimeNoCaseRange(abc, abc + 3, ab, ab + 2), 0);
+  EXPECT_EQ(kx::pvl::CompareRuntimeNoCaseText("Name", "nAME"), 0);
+  EXPECT_LT(kx::pvl::CompareRuntimeNoCaseText(nullptr, "a"), 0);
+  EXPECT_LT(kx::pvl::CompareRuntimeNoCaseText("_", "A"), 0);  // bytes are lowered: '_' sorts below 'a'
+
+  unsigned short w1[] = {'a', 'b', 0}, w2[] = {'A', 'B', 'C', 0};
+  EXPECT_LT(kx::pvl::CompareUpperCaseRange(w1, w1 + 2, w2, w2 + 3), 0);
+  EXPECT_EQ(kx::pvl::CompareUpperCaseRange(w1, w1 + 2, w2, w2 + 2), 0);
+  EXPECT_EQ(kx::pvl::CompareUpperCaseText(w1, w2 + 3), 1);
+  EXPECT_EQ(kx::pvl::CompareUpperCaseText(w1, w1), 0);
+  unsigned short underscore[] = {'_', 0};
+  EXPECT_GT(kx::pvl::CompareUpperCaseText(underscore, w1), 0);  // units are raised: '_' sorts above 'A'
+  EXPECT_EQ(kx::pvl::CompareUpperCaseText(static_cast<const unsigned short*>(nullptr), w2 + 3), 0);
+}
+
 TEST(StringCompare, Utf8) {
   Utf8String e = Utf8String("\xC3\xA9");  // U+00E9
   Utf8String E = Utf8String("\xC3\x89");  // U+00C9
