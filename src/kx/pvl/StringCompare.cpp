@@ -260,7 +260,9 @@ int CompareUnitsOrdinal(const char* a, std::uint32_t na, const char* b, std::uin
 }
 
 int CompareUtf8Units(const char* a, std::uint32_t na, const char* b, std::uint32_t nb, bool ignoreCase) {
-  return Utf8CompareRange(a, EndOf(a, na), b, EndOf(b, nb), ignoreCase, osdep::CharacterAttributes());
+  // The default locale is built once, so one set of attributes on it serves every call.
+  static const osdep::CharacterAttributes attributes;
+  return Utf8CompareRange(a, EndOf(a, na), b, EndOf(b, nb), ignoreCase, attributes);
 }
 
 }  // namespace pvl
