@@ -56,7 +56,14 @@ std::int32_t CountWords(const WideString& text) {
 
 }  // namespace
 
-ToStructureCv* ToStructureCv::Create() { return new (std::nothrow) ToStructureCv(); }
+ToStructureCv* ToStructureCv::Create() {
+  try {
+    return new (std::nothrow) ToStructureCv();
+  } catch (const std::bad_alloc&) {
+    // A member could not be made; the unwinding has freed those made before it.
+    return nullptr;
+  }
+}
 
 void ToStructureCv::Destroy(ToStructureCv* model) {
   if (model != nullptr) model->DeletingDestructor(1);
@@ -67,7 +74,7 @@ bool ToStructureCv::IsTearingDown() { return g_tearingDown; }
 ToStructureCv::ToStructureCv() {
   SetOption(0, 0, 0.0, WideString());
   version_ = option1_;
-  entityIndex_ = new (std::nothrow) ToEntityNameIndexCv(this);
+  entityIndex_.reset(new (std::nothrow) ToEntityNameIndexCv(this));
   if (entityIndex_ == nullptr) throw cErrOutOfMemory;
   option33_ = -1;
   option34_ = 50000000;
@@ -81,7 +88,7 @@ ToStructureCv::~ToStructureCv() {
   g_tearingDown = true;
   for (std::int32_t i = 0; i < entityCount_; ++i) entities_[i]->DeletingDestructor(1);
   g_tearingDown = false;
-  delete entityIndex_;
+  entityIndex_.reset();
   delete[] entities_;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "kx/pvl/Strings.h"
@@ -29,7 +30,7 @@ class ToStructureCv final : public Corvane::ToIModelImpCv {
     kOptionLogFile = 10,
   };
 
-  // Null when the allocation fails; throws the bare code 81 when the entity-name index cannot be made.
+  // Null when an allocation fails; throws the bare code 81 when the entity-name index cannot be made.
   static ToStructureCv* Create();
   // Deletes a model through its deleting destructor; null does nothing.
   static void Destroy(ToStructureCv* model);
@@ -153,7 +154,8 @@ class ToStructureCv final : public Corvane::ToIModelImpCv {
   std::int32_t entityCapacity_ = 0;
   std::int32_t entityCount_ = 0;
   ToEntityCv** entities_ = nullptr;
-  ToEntityNameIndexCv* entityIndex_ = nullptr;
+  // Owned so that a constructor failing after the index was made still frees it.
+  std::unique_ptr<ToEntityNameIndexCv> entityIndex_;
   std::int32_t caseFlag_ = 0;
   std::int32_t filterSwitch_ = 0;
   std::vector<WideString> typeWords_;

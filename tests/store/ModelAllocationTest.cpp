@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include "platform/TaskAlloc.h"
+#include "store/ModelTestSupport.h"
+#include "store/ToEntityCv.h"
+#include "store/ToStructureCv.h"
+
+using model_test::W;
+
+namespace {
+
+// Every task allocation from the n-th on fails while the guard lives.
+class FailingFrom {
+ public:
+  explicit FailingFrom(int n) : active_(platform::SetTaskAllocFailure(n)) {}
+  ~FailingFrom() { platform::SetTaskAllocFailure(-1); }
+  bool Active() const { return active_; }
+
+ private:
+  bool active_;
+};
+
+constexpr int kMaxAllocations = 1000;
+
+TEST(ModelAllocationTest, CreateFreesEverythingItMadeWhenAnAllocationFails) {
+  if (!FailingFrom(-1).Active()) GTEST_SKIP() << "allocator control is Linux only";
+  const long before = platform::TaskAllocLiveBlocks();
+  int n = 0;
+  for (; n < kMaxAllocations; ++n) {
+    ToStructureCv* model = nullptr;
+    {
+      FailingFrom failing(n);
+      model = ToStructureCv::Create();
+    }
+    if (model == nullptr) {
+      EXPECT_EQ(platform::TaskAllocLiveBlocks(), before) << "failure at allocation " << n;
+      continue;
+    }
+    // The model made under a late failure is whole.
+    EXPECT_EQ(model_test::Ascii(model->GetVersion()), "4.1");
+    EXPECT_EQ(model_test::Ascii(model->GetOptionText(36)), "TEMP");
+    EXPECT_NE(model->CreateEntity(W("a"), 0), nullptr);
+    ToStructureCv::Destroy(model);
+    break;
+  }
+  EXPECT_GT(n, 0) << "creation made no task allocation to fail";
+  EXPECT_LT(n, kMaxAllocations);
+  EXPECT_EQ(platform::TaskAllocLiveBlocks(), before);
+}
+
+TEST(ModelAllocationTest, CreateEntityLeavesTheModelAsItWasWhenAnAllocationFails) {
+  if (!FailingFrom(-1).Active()) GTEST_SKIP() << "allocator control is Linux only";
+  model_test::ModelPtr model = model_test::NewModel();
+  ASSERT_NE(model, nullptr);
+  ASSERT_NE(model->CreateEntity(W("first"), 1), nullptr);
+  const WideString name = W("second");
+  const long before = platform::TaskAllocLiveBlocks();
+  int n = 0;
+  for (; n < kMaxAllocations; ++n) {
+    ToEntityCv* entity = nullptr;
+    {
+      FailingFrom failing(n);
+      entity = model->CreateEntity(name, 2);
+    }
+    if (entity != nullptr) break;
+    EXPECT_EQ(platform::TaskAllocLiveBlocks(), before) << "failure at allocation " << n;
+    EXPECT_EQ(model->CountEntities(), 1);
+    EXPECT_EQ(model->FindEntityByStoredName(name), nullptr);
+  }
+  EXPECT_GT(n, 0);
+  ASSERT_LT(n, kMaxAllocations);
+  EXPECT_EQ(model->CountEntities(), 2);
+  EXPECT_EQ(model->FindEntityByStoredName(name), model->EntityAt(2));
+  EXPECT_EQ(model->DeleteEntity(model->EntityAt(2)), 0);
+  EXPECT_EQ(platform::TaskAllocLiveBlocks(), before);
+}
+
+}  // namespace
