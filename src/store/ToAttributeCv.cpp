@@ -1,5 +1,6 @@
 #include "store/ToAttributeCv.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -180,4 +181,11 @@ void ToAttributeCv::AddTarget(ToEntityCv* entity) {
     targetCapacity_ = capacity;
   }
   targets_[targetCount_++] = entity;
+}
+
+std::int32_t ToAttributeCv::RemoveTarget(const ToEntityCv* entity) {
+  ToEntityCv** end = std::remove(targets_, targets_ + targetCount_, entity);
+  const std::int32_t removed = static_cast<std::int32_t>(targets_ + targetCount_ - end);
+  targetCount_ -= removed;
+  return removed;
 }

@@ -81,6 +81,8 @@ class ToAttributeCv final : public Corvane::ToIAttributeImp {
   void SetBaseName(const WideString& name);
   WideString GetBaseName() const { return baseName_; }
   void AddTarget(ToEntityCv* entity);
+  // Drops every entry of the entity, keeping the order of the others; the number dropped.
+  std::int32_t RemoveTarget(const ToEntityCv* entity);
 
   const WideString& StoredName() const { return storedName_; }
   std::int32_t DataType() const { return type_.dataType; }

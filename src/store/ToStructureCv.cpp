@@ -206,6 +206,9 @@ std::int32_t ToStructureCv::DeleteEntity(ToEntityCv* entity) {
     }
     while (other->RemoveSuperEntity(entity) == cErrOk) {
     }
+    for (std::int32_t position = 1; position <= other->CountAttributes(); ++position) {
+      other->AttributeAt(position)->RemoveTarget(entity);
+    }
   }
   entityIndex_->Remove(entity);
   entity->DeletingDestructor(1);

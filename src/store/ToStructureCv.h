@@ -62,7 +62,7 @@ class ToStructureCv final : public Corvane::ToIModelImpCv {
   // Null for an empty name, a name already present, or a failed allocation.
   ToEntityCv* CreateEntity(const WideString& name, std::int32_t id);
   // 0, 31 (no entities, or not this model's), 40 (it still has instances). Every other entity forgets
-  // it as super- and sub-entity.
+  // it as super- and sub-entity and as a target of its reference attributes.
   std::int32_t DeleteEntity(ToEntityCv* entity);
   ToNameMapManager* GetNameMaps() const;
   // Mode 0 by stored name, 1 by id, each an unstable selection sort in which the first of equals wins;

@@ -98,4 +98,36 @@ TEST_F(ModelAttributeLinkTest, DeletingAnEntityWithAttributesFreesThem) {
   EXPECT_EQ(model_->CountEntities(), 0);
 }
 
+TEST_F(ModelAttributeLinkTest, DeletedEntityIsNoLongerAReferenceTarget) {
+  ToEntityCv* a = Make("A");
+  ToEntityCv* b = Make("B");
+  ToEntityCv* c = Make("C");
+  ToEntityCv* const targets[] = {a, b, a};
+  ASSERT_EQ(c->AddReferenceAttributeMulti(W("any"), targets, 3, 0, 0, 1), cErrOk);
+  ASSERT_EQ(c->AddReferenceAttribute(W("onlyA"), a, 0, 0, 1), cErrOk);
+  ASSERT_EQ(b->AddReferenceAttribute(W("toA"), a, 0, 0, 1), cErrOk);
+  ASSERT_EQ(b->AddReferenceAttribute(W("self"), b, 0, 0, 1), cErrOk);
+  // A derived entity's copies of the attributes hold the targets too.
+  ToEntityCv* d = model_->CreateDerivedEntity(W("D"), c, 0);
+  ASSERT_NE(d, nullptr);
+  ASSERT_EQ(d->GetAttributeTargetCount(1), 3);
+
+  ASSERT_EQ(model_->DeleteEntity(a), cErrOk);
+  for (ToEntityCv* holder : {c, d}) {
+    ToAttributeCv* any = holder->AttributeAt(1);
+    ASSERT_EQ(any->CountTargets(), 1) << Ascii(holder->StoredName());
+    EXPECT_EQ(any->TargetAt(1), b);
+    EXPECT_EQ(holder->AttributeAt(2)->CountTargets(), 0);
+    EXPECT_EQ(holder->AttributeAt(2)->TargetAt(1), nullptr);
+  }
+  EXPECT_EQ(b->GetAttributeTargetCount(1), 0);
+  EXPECT_EQ(b->GetAttributeTarget(2, 1), b) << "other targets stay";
+  // The attributes themselves stay with their owners.
+  EXPECT_EQ(c->CountAttributes(), 2);
+  EXPECT_EQ(b->CountAttributes(), 2);
+  // An inverse attribute whose target went away is reported, not followed.
+  ASSERT_EQ(b->SetInverseAttribute(W("toA"), W("partner")), cErrOk);
+  EXPECT_EQ(model_->LinkInverseAttributes(), cErrEntityNotFound);
+}
+
 }  // namespace
