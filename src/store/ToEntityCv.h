@@ -177,6 +177,9 @@ class ToEntityCv final : public Corvane::ToIEntityImpCv {
   ToAttributeNameIndexCv attributeIndex_;
 
  private:
+  // The store's tests set the instance counts through it to check the rules that depend on them.
+  friend class ToEntityCvTestAccess;
+
   static std::int32_t AppendLink(ToEntityCv**& list, std::int32_t& count, std::int32_t& capacity,
                                  ToEntityCv* entity, bool front);
   static std::int32_t RemoveLink(ToEntityCv** list, std::int32_t& count, ToEntityCv* entity);
