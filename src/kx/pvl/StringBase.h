@@ -164,7 +164,9 @@ class StringBase {
   StringBase& operator=(const OtherUnit* text) { return Assign(text, detail::TextLength(text)); }
 
   StringBase& Assign(const Unit* p, std::uint32_t n) {
-    if (p == begin_ && n == Length()) return *this;
+    // Our own begin: a count up to our length keeps that prefix; a longer
+    // one would read behind the text, so it changes nothing.
+    if (p == begin_ && n >= Length()) return *this;
     if (p == nullptr) n = 0;
     std::uint32_t cap = Capacity();
     if (n <= cap && cap - n <= n) {

@@ -138,6 +138,15 @@ TEST(StringBase, AssignFromItself) {
   LocalString prefix("abcdef");
   prefix.Assign(prefix.CStr(), 4);
   EXPECT_EQ(Text(prefix), "abcd");
+  // A count beyond the text at our own begin reads nothing behind it.
+  for (std::uint32_t count : {7u, 100u}) {
+    LocalString longer("abcdef");
+    const char* kept = longer.CStr();
+    longer.Assign(longer.CStr(), count);
+    EXPECT_EQ(Text(longer), "abcdef") << count;
+    EXPECT_EQ(longer.CStr(), kept) << count;
+    EXPECT_EQ(longer.Capacity(), 6u) << count;
+  }
 }
 
 TEST(StringBase, AppendToItself) {
