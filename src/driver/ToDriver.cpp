@@ -2,8 +2,9 @@
 
 #include <new>
 
-#include "driver/AnsiText.h"
+#include "kx/pvl/Strings.h"
 #include "kx/pvl/TagReader.h"
+#include "platform/NarrowString.h"
 #include "store/ToStructureCv.h"
 
 namespace {
@@ -77,8 +78,8 @@ void ToDriver::SetParameter(const WideString* text, ToIntMsgCv* status) {
     const kx::pvl::TagReader reader(kx::pvl::StdWideString(text->CStr(), text->Length()), false, true);
     const kx::pvl::StdWideString path = reader.GetValue(DllpathName());
     if (path.empty()) {
-      NarrowString parameter;
-      AssignAnsi(parameter, *text);
+      const LocalString ansi(*text);
+      const NarrowString parameter(ansi.CStr(), ansi.Length());
       holder_.SetParameter(&parameter, record);
       return;
     }
@@ -91,10 +92,10 @@ void ToDriver::SetParameter(const WideString* text, ToIntMsgCv* status) {
 
 void ToDriver::GetParameter(WideString* text, ToIntMsgCv* status) {
   Forward(status, [this, text](ToIntMsgExCv* record) {
-    NarrowString parameter;
-    AssignAnsi(parameter, *text);
+    const LocalString ansi(*text);
+    NarrowString parameter(ansi.CStr(), ansi.Length());
     holder_.GetParameter(&parameter, record);
-    *text = WideFromAnsi(parameter);
+    *text = WideString(parameter.CStr(), static_cast<std::uint32_t>(parameter.Length()));
   });
 }
 
@@ -116,42 +117,51 @@ std::int32_t ToDriver::DetermineSupportedFunctions(std::uint32_t index) {
 
 void ToDriver::Refresh() { holder_.Refresh(); }
 
-// The requests below need the model loading, the name maps and the
-// exchange-record conversions; until those stand they report that the
-// operation has no implementation and leave their out-arguments alone.
+// Until their content is built, the slots below answer code 1 and leave
+// their out-arguments alone.
+
+// Completed with model loading through the plug-in.
 void ToDriver::LoadModel(Corvane::IModelCv*, WideString*, std::int32_t, ToIntMsgCv* status) {
   status->SetCode(cErrNotImplemented);
 }
 
+// Completed with the instance and value requests.
 void ToDriver::SetDefaults(const ToNamedValueCv*, std::int32_t, ToIntMsgCv* status) {
   status->SetCode(cErrNotImplemented);
 }
 
+// Completed with the instance requests.
 void ToDriver::CountInstances(Corvane::IEntityCv*, Corvane::ISelectionCv*, std::int32_t*,
                               ToIntMsgCv* status) {
   status->SetCode(cErrNotImplemented);
 }
 
+// Completed with the instance requests.
 void ToDriver::GetInstance(Corvane::IEntityCv*, Corvane::ISelectionCv*, CvWord, std::int32_t, std::int32_t*,
                            ToValueCv*, ToIntMsgCv* status) {
   status->SetCode(cErrNotImplemented);
 }
 
+// Completed with the instance requests; until then no identifier is valid.
 std::int32_t ToDriver::IsInstanceIdValid(Corvane::IPluginInstanceCv*) { return 0; }
 
+// Completed with the value requests.
 void ToDriver::GetValues(Corvane::IPluginInstanceCv*, ToAttrValueCv*, ToIntMsgCv* status) {
   status->SetCode(cErrNotImplemented);
 }
 
+// Completed with the value requests.
 void ToDriver::CountValues(Corvane::IPluginInstanceCv*, Corvane::IAttributeCv*, std::int32_t*,
                            ToIntMsgCv* status) {
   status->SetCode(cErrNotImplemented);
 }
 
+// Completed with the instance requests (persistent keys).
 void ToDriver::GetPersistentInstanceKey(Corvane::IPluginInstanceCv*, WideString*, ToIntMsgCv* status) {
   status->SetCode(cErrNotImplemented);
 }
 
+// Completed with the instance requests (persistent keys).
 void ToDriver::GetInstanceByPersistentInstanceKey(const WideString*, Corvane::IPluginInstanceCv**,
                                                   ToIntMsgCv* status) {
   status->SetCode(cErrNotImplemented);

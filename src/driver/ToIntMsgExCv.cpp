@@ -1,10 +1,16 @@
 #include "driver/ToIntMsgExCv.h"
 
-#include "driver/AnsiText.h"
+#include "kx/pvl/Strings.h"
 
 void ToIntMsgExCv::FromIntMsg(const Corvane::ToIntMsgCv& status) {
   code = status.GetCode();
-  AssignAnsi(text, status.Text());
+  // Most statuses carry no text; that needs no conversion and no buffer.
+  if (status.Text().Length() == 0) {
+    text.Clear();
+    return;
+  }
+  const LocalString ansi(status.Text());
+  text.Assign(ansi.CStr(), ansi.Length());
 }
 
 void ToIntMsgExCv::CopyToIntMsg(Corvane::ToIntMsgCv& status) const {
@@ -14,5 +20,6 @@ void ToIntMsgExCv::CopyToIntMsg(Corvane::ToIntMsgCv& status) const {
     status.ClearText();
     return;
   }
-  status.Set(static_cast<cErrCodeCv>(code), WideFromAnsi(text));
+  status.Set(static_cast<cErrCodeCv>(code),
+             WideString(text.CStr(), static_cast<std::uint32_t>(text.Length())));
 }

@@ -100,11 +100,20 @@ TEST_F(DriverExportsTest, DriverInitPhases) {
   // A module with CvNew but no CvDelete.
   HMODULE partial = LoadLibraryA(PluginPath(OSTREVO_TEST_PLUGIN_NOHANDLE_NAME).c_str());
   ASSERT_NE(partial, nullptr);
+  ASSERT_NE(GetProcAddress(partial, "CvNew"), nullptr);
+  ASSERT_EQ(GetProcAddress(partial, "CvDelete"), nullptr);
   ToIntMsgCv status;
   EXPECT_EQ(init(&partial, 0, &status), 60);
   EXPECT_EQ(status.GetCode(), 60);
-  FreeLibrary(partial);
   EXPECT_EQ(init(&host, 0, &status), 0) << "a later phase 0 binds anew";
+
+  // Phase 1 leaves the binding of phase 0 as it was.
+  EXPECT_EQ(init(&partial, 1, &status), 0);
+  FreeLibrary(partial);
+  buffer = cvNew(3, 1);
+  ASSERT_NE(buffer, nullptr);
+  EXPECT_EQ(support::TrackingAllocator::NewCalls(), before + 2);
+  cvDelete(3, buffer);
 }
 
 TEST_F(DriverExportsTest, CreateAndDeleteDriverObject) {
