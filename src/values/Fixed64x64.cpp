@@ -326,16 +326,15 @@ void Fixed64x64::RoundToWhole(std::int32_t mode, const Fixed64x64& maximum, cons
       break;
   }
   if (away) {
-    // Only the step away from zero can wrap; rounding toward zero never
-    // changes the sign in a way that means overflow.
-    const bool before = t.IsNegative();
     if (negative) {
       t.Subtract(Fixed64x64(1));
     } else {
       t.Add(Fixed64x64(1));
     }
-    if (t.IsNegative() != before && !t.IsZero()) SetStatus(status, kFixedStatusOverflow);
   }
+  // A sign unlike the value's own means the step away from zero wrapped; a
+  // negative value whose rounding reaches zero has not overflowed.
+  if (!t.IsZero() && t.IsNegative() != negative) SetStatus(status, kFixedStatusOverflow);
   *this = t;
   if (*this > maximum || *this < minimum) SetStatus(status, kFixedStatusOverflow);
 }

@@ -173,11 +173,14 @@ TEST(Fixed64x64, RoundingAndUnits) {
     std::int32_t mode;
     std::int64_t expected;
   } cases[] = {
-      {2.5, kRoundNearestEven, 2},   {3.5, kRoundNearestEven, 4},   {-1.5, kRoundNearestEven, -2},
-      {-2.5, kRoundNearestEven, -2}, {2.75, kRoundNearestEven, 3},  {-0.5, kRoundNearestEven, 0},
-      {-1.5, kRoundUp, -1},          {1.25, kRoundUp, 2},           {-1.5, kRoundDown, -2},
-      {1.75, kRoundDown, 1},         {-1.75, kRoundTowardZero, -1}, {1.75, kRoundTowardZero, 1},
-      {-0.25, kRoundUp, 0},
+      {2.5, kRoundNearestEven, 2},   {3.5, kRoundNearestEven, 4},
+      {-1.5, kRoundNearestEven, -2}, {-2.5, kRoundNearestEven, -2},
+      {2.75, kRoundNearestEven, 3},  {-0.5, kRoundNearestEven, 0},
+      {-1.5, kRoundUp, -1},          {1.25, kRoundUp, 2},
+      {-1.5, kRoundDown, -2},        {1.75, kRoundDown, 1},
+      {-1.75, kRoundTowardZero, -1}, {1.75, kRoundTowardZero, 1},
+      {-0.25, kRoundUp, 0},          {-0.75, kRoundNearestEven, -1},
+      {-0.5, kRoundDown, -1},
   };
   for (const Case& c : cases) {
     std::int32_t status = 0;
@@ -194,6 +197,10 @@ TEST(Fixed64x64, RoundingAndUnits) {
   status = 0;
   v = Fixed64x64(7.5);
   v.RoundToWhole(kRoundUp, Fixed64x64(5), Fixed64x64(-5), &status);
+  EXPECT_EQ(status, kFixedStatusOverflow);
+  status = 0;
+  v = Fixed64x64::Maximum();  // the step up wraps to the most negative whole number
+  v.RoundToWhole(kRoundNearestEven, Fixed64x64::Maximum(), Fixed64x64::Minimum(), &status);
   EXPECT_EQ(status, kFixedStatusOverflow);
 
   status = 0;
