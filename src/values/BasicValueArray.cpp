@@ -130,8 +130,8 @@ BasicValueArray<C>::BasicValueArray(std::int32_t type, std::int32_t count, const
     return;
   }
   this->type_ = type;
-  this->count_ = count > 0 ? count : 0;
-  this->SetCapacity(this->count_);
+  this->count_ = count;
+  this->SetCapacity(count);
   if (count > 0) {
     this->data_ = const_cast<void*>(data);
   } else if (data != nullptr) {
@@ -178,6 +178,7 @@ void BasicValueArray<C>::SetTyped(const T* data, std::int32_t count) {
   if (count <= 0) {
     FreeContent();
     this->type_ = code;
+    this->count_ = count;
     return;
   }
   if (data == nullptr) {
@@ -315,12 +316,13 @@ void BasicValueArray<C>::Swap(BasicValueArray& other) {
 
 template <bool C>
 void* BasicValueArray<C>::GetBuffer(std::int32_t type, std::int32_t count) {
-  if (IsReserved() || count < 1) return nullptr;
+  if (IsReserved()) return nullptr;
   if (C && this->data_ != nullptr && this->type_ == type && count <= this->Capacity()) {
     this->count_ = count;
     this->flags_ |= kReserved;
     return this->data_;
   }
+  if (count < 1) return nullptr;
   void* buffer = HostCvNew(type, count);
   if (buffer == nullptr) return nullptr;
   FreeContent();
@@ -335,7 +337,7 @@ void* BasicValueArray<C>::GetBuffer(std::int32_t type, std::int32_t count) {
 template <bool C>
 void BasicValueArray<C>::ReleaseBuffer(std::int32_t count) {
   if (!IsReserved()) return;
-  if (count <= this->count_) this->count_ = count < 0 ? 0 : count;
+  if (count <= this->count_) this->count_ = count;
   this->flags_ &= ~kReserved;
 }
 
@@ -360,8 +362,8 @@ bool BasicValueArray<C>::AttachBuffer(std::int32_t type, std::int32_t count, std
   FreeContent();
   this->data_ = data;
   this->type_ = type;
-  this->count_ = count > 0 ? count : 0;
-  this->SetCapacity(capacity > this->count_ ? capacity : this->count_);
+  this->count_ = count;
+  this->SetCapacity(capacity > count ? capacity : count);
   this->flags_ = borrowed ? kBorrowed : 0;
   return true;
 }

@@ -114,6 +114,12 @@ TEST_F(ValueArrayTest, SetEdgeCases) {
   EXPECT_EQ(a.GetType(), dtText);
   EXPECT_EQ(a.GetCount(), 0);
   EXPECT_EQ(a.GetData(), nullptr);
+  // A count below zero is taken as given, still without a buffer.
+  a.Set(dtI32, ints, -2);
+  EXPECT_EQ(a.GetType(), dtI32);
+  EXPECT_EQ(a.GetCount(), -2);
+  EXPECT_EQ(a.GetData(), nullptr);
+  EXPECT_EQ(ToValueCv(dtI32, -3, nullptr, 1).GetCount(), -3);
   a.Set(dtI32, ints, 2);
   a.Set(dtBlob, ints, 2);  // blobs are refused: nothing changes
   a.Set(99, ints, 2);
@@ -415,6 +421,11 @@ TEST_F(ValueArrayTest, ValueBufferReusesItsCapacity) {
   EXPECT_EQ(b.GetBuffer(dtR64, 8), first);
   b.ReleaseBuffer(8);
   EXPECT_EQ(b.GetCount(), 8);
+  // A buffer that fits is handed out again even for no elements.
+  EXPECT_EQ(b.GetBuffer(dtR64, 0), first);
+  b.ReleaseBuffer(0);
+  EXPECT_EQ(b.GetCount(), 0);
+  EXPECT_EQ(b.GetCapacity(), 10);
   EXPECT_EQ(TrackingAllocator::NewCalls(), 1);
   void* second = b.GetBuffer(dtR64, 11);
   EXPECT_NE(second, nullptr);
