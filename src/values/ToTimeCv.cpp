@@ -286,6 +286,8 @@ void ToTimeCv::SetTimeT(std::int64_t seconds) {
 
 std::int64_t ToTimeCv::ToTimeT() const {
   std::tm local = ToTm();
+  // The value carries no daylight-saving flag: the zone decides it, else a
+  // summer time would come back one hour off.
   local.tm_isdst = -1;
   return platform::MakeTime64(&local);
 }

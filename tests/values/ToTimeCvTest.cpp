@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -239,6 +241,25 @@ TEST(ToTimeCv, PlatformConversions) {
   ToTimeCv viaTimeT;
   viaTimeT.SetTimeT(local.ToTimeT());
   EXPECT_EQ(viaTimeT, local);
+#if !defined(_WIN32)
+  // A summer time in a zone with daylight saving comes back unchanged too.
+  const char* oldZone = std::getenv("TZ");
+  const std::string savedZone = oldZone != nullptr ? oldZone : "";
+  if (std::FILE* zone = std::fopen("/usr/share/zoneinfo/Europe/Berlin", "rb")) {
+    std::fclose(zone);
+    setenv("TZ", "Europe/Berlin", 1);
+    tzset();
+    ToTimeCv summer = FromParts({2001, 7, 3, 12, 0, 0, 0, 0, 0});
+    viaTimeT.SetTimeT(summer.ToTimeT());
+    EXPECT_EQ(Show(PartsOf(viaTimeT)), Show(PartsOf(summer)));
+    if (oldZone != nullptr) {
+      setenv("TZ", savedZone.c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
+    tzset();
+  }
+#endif
 
   EXPECT_EQ(FromParts({1899, 12, 30, 0, 0, 0, 0, 0, 0}).ToOleDate(), 0.0);
   EXPECT_EQ(FromParts({1900, 1, 1, 12, 0, 0, 0, 0, 0}).ToOleDate(), 2.5);
