@@ -158,7 +158,15 @@ std::int32_t ToAttributeCv::SetDefaultValue(const ToValueCv* value) {
     return cErrOk;
   }
   if (static_cast<std::int32_t>(value->GetType()) != type_.dataType) return cErrDataType;
-  ToValueCv* copy = new ToValueCv(*value);
+  // A copy that cannot be made leaves the old default in place.
+  ToValueCv* copy = nullptr;
+  try {
+    copy = new ToValueCv(*value);
+  } catch (const std::bad_alloc&) {
+    return cErrOutOfMemory;
+  } catch (cErrCodeCv code) {
+    return code;
+  }
   delete defaultValue_;
   defaultValue_ = copy;
   return cErrOk;

@@ -1,6 +1,7 @@
 // Adding, copying, inheriting and removing the attributes of an entity.
 #include <cstddef>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "store/ToAttributeCv.h"
@@ -62,18 +63,20 @@ void ReserveOne(const AttributeList& list, std::int32_t step) {
   list.capacity = capacity;
 }
 
-// Room has been reserved.
+// Room has been reserved. The index entry goes in first: on std::bad_alloc the list is as it was and
+// the attribute is still the caller's.
 void Append(const AttributeList& list, ToAttributeCv* attribute) {
+  list.index.Insert(attribute->StoredName(), list.count + 1);
   list.array[list.count] = attribute;
   ++list.count;
-  list.index.Insert(attribute->StoredName(), list.count);
 }
 
+// As Append: on std::bad_alloc the old attribute stays in place and the new one is the caller's.
 void ReplaceAt(const AttributeList& list, std::int32_t position, ToAttributeCv* attribute) {
   ToAttributeCv* old = list.array[position - 1];
+  list.index.Insert(attribute->StoredName(), position);
   list.index.Remove(old->StoredName(), position);
   list.array[position - 1] = attribute;
-  list.index.Insert(attribute->StoredName(), position);
   ToAttributeCv::Destroy(old);
 }
 
@@ -90,9 +93,11 @@ std::int32_t ToEntityCv::CreateAttributeImpl(const WideString& name, std::int32_
     if (instanceCount_ > 0 || removedCount_ > 0) return cErrHasInstances;
   }
   const AttributeList list{attributes_, attributeCount_, attributeCapacity_, attributeIndex_};
+  const bool reference =
+      dataType == dtReference && targets != nullptr && targetCount > 0 && targets[0] != nullptr;
   ToAttributeCv* attribute = nullptr;
   try {
-    if (dataType == dtReference && targets != nullptr && targetCount > 0 && targets[0] != nullptr) {
+    if (reference) {
       attribute = new ToAttributeCv(name, targets[0], sequenceFlag, minimum, maximum, this);
       for (std::int32_t i = 1; i < targetCount; ++i) attribute->AddTarget(targets[i]);
       attribute->SetPropertyWord(ToAttributeCv::kDefType, 2);
@@ -102,26 +107,26 @@ std::int32_t ToEntityCv::CreateAttributeImpl(const WideString& name, std::int32_
       attribute = new ToAttributeCv(name, dataType, sequenceFlag, minimum, maximum, this);
     }
     ReserveOne(list, GrowthStepOf(model_));
+    if (existing == 0) {
+      Append(list, attribute);
+      return cErrOk;
+    }
+    ToAttributeCv* old = attributes_[existing - 1];
+    const std::int32_t inherited = old->GetPropertyWord(ToAttributeCv::kInherited);
+    attribute->SetPropertyWord(ToAttributeCv::kInherited, inherited == 4 ? 2 : inherited);
+    attribute->SetPropertyWord(ToAttributeCv::kInverse, old->GetPropertyWord(ToAttributeCv::kInverse));
+    attribute->SetPropertyWord(ToAttributeCv::kAggrType, old->GetPropertyWord(ToAttributeCv::kAggrType));
+    if (enumeration == nullptr) {
+      attribute->SetPropertyWord(ToAttributeCv::kDefType, old->GetPropertyWord(ToAttributeCv::kDefType));
+    }
+    attribute->SetPropertyWord(ToAttributeCv::kOptional, old->GetPropertyWord(ToAttributeCv::kOptional));
+    attribute->SetInverseName(old->GetInverseName());
+    ReplaceAt(list, existing, attribute);
+    return cErrOk;
   } catch (const std::bad_alloc&) {
     ToAttributeCv::Destroy(attribute);
-    return dataType == dtReference ? cErrAttributeNotFound : cErrOutOfMemory;
+    return reference ? cErrAttributeNotFound : cErrOutOfMemory;
   }
-  if (existing == 0) {
-    Append(list, attribute);
-    return cErrOk;
-  }
-  ToAttributeCv* old = attributes_[existing - 1];
-  const std::int32_t inherited = old->GetPropertyWord(ToAttributeCv::kInherited);
-  attribute->SetPropertyWord(ToAttributeCv::kInherited, inherited == 4 ? 2 : inherited);
-  attribute->SetPropertyWord(ToAttributeCv::kInverse, old->GetPropertyWord(ToAttributeCv::kInverse));
-  attribute->SetPropertyWord(ToAttributeCv::kAggrType, old->GetPropertyWord(ToAttributeCv::kAggrType));
-  if (enumeration == nullptr) {
-    attribute->SetPropertyWord(ToAttributeCv::kDefType, old->GetPropertyWord(ToAttributeCv::kDefType));
-  }
-  attribute->SetPropertyWord(ToAttributeCv::kOptional, old->GetPropertyWord(ToAttributeCv::kOptional));
-  attribute->SetInverseName(old->GetInverseName());
-  ReplaceAt(list, existing, attribute);
-  return cErrOk;
 }
 
 std::int32_t ToEntityCv::AddEnumAttribute(const WideString& name, Corvane::IEnumCv* enumeration,
@@ -158,17 +163,20 @@ std::int32_t ToEntityCv::AddAttributeCopy(ToAttributeCv* attribute) {
     if (instanceCount_ > 0 || removedCount_ > 0) return cErrHasInstances;
   }
   const AttributeList list{attributes_, attributeCount_, attributeCapacity_, attributeIndex_};
-  ToAttributeCv* copy = new ToAttributeCv(*attribute, this);
+  ToAttributeCv* copy = nullptr;
+  // The copy throws cErrEnumeration when this model lacks the source's enumeration; that code reaches
+  // the interface callers as it is. Either way the entity is left as it was.
   try {
+    copy = new ToAttributeCv(*attribute, this);
     ReserveOne(list, GrowthStepOf(model_));
-  } catch (...) {
+    if (existing == 0) {
+      Append(list, copy);
+    } else {
+      ReplaceAt(list, existing, copy);
+    }
+  } catch (const std::bad_alloc&) {
     ToAttributeCv::Destroy(copy);
-    throw;
-  }
-  if (existing == 0) {
-    Append(list, copy);
-  } else {
-    ReplaceAt(list, existing, copy);
+    return cErrOutOfMemory;
   }
   return cErrOk;
 }
@@ -229,11 +237,15 @@ std::int32_t ToEntityCv::InheritAttributes(ToEntityCv* superEntity, std::int32_t
   if (superEntity == nullptr || n <= 0) return cErrOk;
   if (n > superEntity->attributeCount_) n = superEntity->attributeCount_;
   const std::int32_t capacity = GrowthStepOf(model_) + attributeCount_ + n;
-  ToAttributeCv** merged = new ToAttributeCv*[capacity];
+  ToAttributeCv** merged = nullptr;
   std::vector<ToAttributeCv*> copies;
   std::vector<bool> taken;
+  ToAttributeNameIndexCv index;
   std::int32_t count = 0;
+  // Everything that can fail happens before the entity changes: on a failure it keeps its attributes.
+  // A copy's cErrEnumeration (this model lacks the enumeration) reaches the caller as it is.
   try {
+    merged = new ToAttributeCv*[capacity];
     copies.reserve(static_cast<std::size_t>(n));
     taken.assign(static_cast<std::size_t>(attributeCount_), false);
     for (std::int32_t i = 0; i < n; ++i) {
@@ -255,24 +267,27 @@ std::int32_t ToEntityCv::InheritAttributes(ToEntityCv* superEntity, std::int32_t
         merged[count++] = copy;
       }
     }
+    for (std::int32_t j = 0; j < attributeCount_; ++j) {
+      if (!taken[j]) merged[count++] = attributes_[j];
+    }
+    for (std::int32_t i = 0; i < count; ++i) index.Insert(merged[i]->StoredName(), i + 1);
+  } catch (const std::bad_alloc&) {
+    for (ToAttributeCv* copy : copies) ToAttributeCv::Destroy(copy);
+    delete[] merged;
+    return cErrOutOfMemory;
   } catch (...) {
     for (ToAttributeCv* copy : copies) ToAttributeCv::Destroy(copy);
     delete[] merged;
     throw;
   }
   for (std::int32_t j = 0; j < attributeCount_; ++j) {
-    if (taken[j]) {
-      attributes_[j]->SetPropertyWord(ToAttributeCv::kInherited, 2);
-    } else {
-      merged[count++] = attributes_[j];
-    }
+    if (taken[j]) attributes_[j]->SetPropertyWord(ToAttributeCv::kInherited, 2);
   }
   delete[] attributes_;
   attributes_ = merged;
   attributeCapacity_ = capacity;
   attributeCount_ = count;
-  attributeIndex_.Clear();
-  for (std::int32_t i = 0; i < count; ++i) attributeIndex_.Insert(attributes_[i]->StoredName(), i + 1);
+  attributeIndex_ = std::move(index);
   return cErrOk;
 }
 
@@ -465,9 +480,11 @@ std::int32_t ToEntityCv::SetAttributeFlags(const WideString& name, std::int32_t 
 namespace {
 
 std::int32_t ReferencesEntity(ToStructureCv* model, ToAttributeCv* attribute, ToEntityCv* entity) {
-  if (attribute == nullptr || attribute->DataType() != dtReference || entity == nullptr) return 0;
+  if (attribute == nullptr || attribute->DataType() != dtReference) return 0;
   const std::int32_t count = attribute->CountTargets();
   if (count == 0) return 1;
+  // No entity derives from a target, nor shares a name with one.
+  if (entity == nullptr) return 0;
   const bool sameModel = entity->GetStructure() == model;
   for (std::int32_t k = 1; k <= count; ++k) {
     ToEntityCv* target = attribute->TargetAt(k);

@@ -42,8 +42,10 @@ StoredBounds StoreBounds(std::int64_t minimum, std::int64_t maximum) {
   return b;
 }
 
+// No value, an instance reference (made by the reference creators) and a blob are refused; every other
+// code is stored as given.
 bool IsTypedCreatable(std::int32_t dataType) {
-  return (dataType >= dtByte && dataType <= dtText) || (dataType >= dtU64 && dataType <= dtI8);
+  return dataType != dtNone && dataType != dtReference && dataType != dtBlob;
 }
 
 ToEntityCv& Concrete(ToIEntityImpCv* entity) { return *static_cast<ToEntityCv*>(entity); }
@@ -110,8 +112,10 @@ IAttributeCv* CreateFromBase(ToEntityCv& entity, const WideString& name, IAttrib
   if (entity.FindAttribute(name) != nullptr) throw cErrAttributeExists;
   ToEntityCv* parent = BaseParent(entity);
   if (base->GetEntity() != static_cast<IEntityCv*>(parent)) throw cErrEntityNotFound;
-  // It belongs to our own base entity, so it is one of ours.
-  ToAttributeCv* source = static_cast<ToAttributeCv*>(base);
+  // Taken from the parent's own list, so that an outside attribute that names our entity as its owner
+  // is never read as one of ours.
+  ToAttributeCv* source = parent->AttributeAt(parent->IndexOfAttribute(base));
+  if (source == nullptr) throw cErrEntityNotFound;
   ThrowIf(entity.AddAttributeCopy(source));
   ToAttributeCv* copy = entity.AttributeAt(entity.FindAttributeIndex(source->StoredName()));
   if (copy == nullptr) throw cErrAttributeNotFound;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ModelTestSupport.h"
+#include "platform/TaskAlloc.h"
 #include "store/IAttributeCv.h"
 #include "store/IEntityCv.h"
 #include "store/IEnumCv.h"
@@ -106,8 +107,6 @@ TEST_F(AttributeCreationTest, CreatorsCheckInAFixedOrder) {
       {"data type 0", false, [&] { test_->CreateAttribute(W("x"), dtNone, 1, 1); }, cErrNotApplicable},
       {"data type 9", false, [&] { test_->CreateAttribute(W("x"), dtReference, 1, 1); }, cErrNotApplicable},
       {"data type 10", false, [&] { test_->CreateAttribute(W("x"), dtBlob, 1, 1); }, cErrNotApplicable},
-      {"data type outside the set", false, [&] { test_->CreateAttribute(W("x"), 99, 1, 1); },
-       cErrNotApplicable},
       {"a null enumeration", false, [&] { test_->CreateEnumAttribute(W("x"), nullptr, 1, 1); },
        cErrEnumeration},
       {"a target that is not there", false, [&] { test_->CreateReference(W("x"), W("Nowhere"), 0, 1, 0); },
@@ -144,6 +143,11 @@ TEST_F(AttributeCreationTest, TypedCreatorsStoreTheBounds) {
   EXPECT_EQ(static_cast<ToAttributeCv*>(optional)->GetPropertyWord(ToAttributeCv::kOptional), 1);
   EXPECT_EQ(static_cast<ToAttributeCv*>(any)->GetPropertyWord(ToAttributeCv::kOptional), 0);
   EXPECT_EQ(any->GetEntity(), static_cast<Corvane::IEntityCv*>(test_));
+  // Only no value, a reference and a blob are refused; any other code is stored as given.
+  for (std::int32_t type : {std::int32_t{dtU32}, std::int32_t{dtI8}, 15, -1}) {
+    const std::string name = "t" + std::to_string(type);
+    EXPECT_EQ(test_->CreateAttribute(W(name.c_str()), type, 1, 1)->GetDataType(), type) << type;
+  }
 
   Corvane::IEnumCv* kind = model_->CreateEnum(W("kind"));
   Corvane::IAttributeCv* state = test_->CreateEnumAttribute(W("state"), kind, 1, 1);
@@ -417,6 +421,7 @@ TEST_F(AttributeCreationTest, AttributeMembersByPositionAndName) {
   EXPECT_EQ(target_->IsReferenceTo(2, loose), 0);
   ASSERT_EQ(loose->AddTypedAttribute(W("any"), dtReference, 0, 1, 1), 0);
   EXPECT_EQ(loose->IsReferenceTo(1, target_), 1);  // no targets: anything
+  EXPECT_EQ(loose->IsReferenceTo(1, nullptr), 1);
 
   ToStructureCv* other = ToStructureCv::Create();
   ToEntityCv* twin = other->CreateEntity(W("AOTEST"), 1);
@@ -444,6 +449,81 @@ TEST_F(AttributeCreationTest, DefinedTypesThroughTheTypeTable) {
   ASSERT_EQ(target_->SetAttributeDefinedType(W("more"), W("COLOUR")), 0);
   EXPECT_EQ(Named(target_, "more")->GetPropertyWord(ToAttributeCv::kTypeEntry), entry);
   EXPECT_EQ(Ascii(target_->GetAttributeTypeInfo(W("more"), W("ENUM"))), "colour");
+}
+
+// Every task allocation from the n-th on fails while the guard lives.
+class FailingFrom {
+ public:
+  explicit FailingFrom(int n) : active_(platform::SetTaskAllocFailure(n)) {}
+  ~FailingFrom() { platform::SetTaskAllocFailure(-1); }
+  FailingFrom(const FailingFrom&) = delete;
+  FailingFrom& operator=(const FailingFrom&) = delete;
+  bool Active() const { return active_; }
+
+ private:
+  bool active_;
+};
+
+// Runs the change with allocations failing from the n-th on, for growing n, until it succeeds; every
+// failed run must answer 81 and leave the entity's attribute names as they were.
+void ExpectOutOfMemoryLeavesEntity(ToEntityCv* entity, const std::function<std::int32_t()>& change,
+                                   const char* what) {
+  std::vector<std::string> before;
+  for (std::int32_t i = 1; i <= entity->CountAttributes(); ++i)
+    before.push_back(Ascii(entity->AttributeAt(i)->StoredName()));
+  for (int n = 0; n < 200; ++n) {
+    std::int32_t status = 0;
+    {
+      FailingFrom failing(n);
+      status = change();
+    }
+    if (status == cErrOk) return;
+    EXPECT_EQ(status, cErrOutOfMemory) << what << " failing from " << n;
+    std::vector<std::string> after;
+    for (std::int32_t i = 1; i <= entity->CountAttributes(); ++i) {
+      after.push_back(Ascii(entity->AttributeAt(i)->StoredName()));
+      EXPECT_EQ(entity->FindAttributeIndex(entity->AttributeAt(i)->StoredName()), i) << what;
+    }
+    EXPECT_EQ(after, before) << what << " failing from " << n;
+  }
+  ADD_FAILURE() << what << " never succeeded";
+}
+
+TEST_F(AttributeCreationTest, MemoryFailureAnswers81AndLeavesTheEntityAsItWas) {
+  if (!FailingFrom(-1).Active()) GTEST_SKIP() << "allocator control is Linux only";
+  ASSERT_EQ(target_->AddTypedAttribute(W("old"), dtI32, 0, 1, 1), 0);
+  ToAttributeCv* source = Named(target_, "own");
+  ToEntityCv* loose = model_->CreateEntity(W("Loose"), 20);
+  ASSERT_EQ(loose->AddTypedAttribute(W("first"), dtI32, 0, 1, 1), 0);
+  ExpectOutOfMemoryLeavesEntity(
+      loose, [&] { return loose->AddAttributeCopy(source); }, "copy");
+  EXPECT_EQ(Named(loose, "own")->GetOwner(), loose);
+
+  loose->SetRedefineAttributes(1);
+  const WideString fresh = W("fresh");
+  const WideString redefined = W("OWN");
+  ExpectOutOfMemoryLeavesEntity(
+      loose, [&] { return loose->AddAttributeCopy(source); }, "copy in place");
+  ExpectOutOfMemoryLeavesEntity(
+      loose, [&] { return loose->AddTypedAttribute(fresh, dtR64, 0, 1, 1); }, "new attribute");
+  ExpectOutOfMemoryLeavesEntity(
+      loose, [&] { return loose->AddTypedAttribute(redefined, dtR64, 0, 1, 1); }, "redefinition");
+  EXPECT_EQ(Named(loose, "own")->DataType(), dtR64);
+  ExpectOutOfMemoryLeavesEntity(
+      loose, [&] { return loose->InheritAttributes(target_, 2); }, "inheritance");
+  EXPECT_EQ(Names(loose), (std::vector<std::string>{"OWN", "old", "first", "fresh"}));
+}
+
+TEST_F(AttributeCreationTest, CopyOfAnAttributeWhoseEnumerationIsGoneLeavesTheEntityAsItWas) {
+  Corvane::IEnumCv* kind = model_->CreateEnum(W("kind"));
+  ASSERT_EQ(target_->AddEnumAttribute(W("state"), kind, 0, 1, 1), 0);
+  model_->DeleteEnum(W("kind"));  // the attribute keeps its own reference
+  ToEntityCv* loose = model_->CreateEntity(W("Loose"), 20);
+  EXPECT_EQ(ThrownCode([&] { loose->AddAttributeCopy(Named(target_, "state")); }), cErrEnumeration);
+  EXPECT_EQ(loose->CountAttributes(), 0);
+  EXPECT_EQ(ThrownCode([&] { loose->InheritAttributes(target_, target_->CountAttributes()); }),
+            cErrEnumeration);
+  EXPECT_EQ(loose->CountAttributes(), 0);
 }
 
 }  // namespace
