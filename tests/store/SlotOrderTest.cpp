@@ -2,12 +2,19 @@
 #include <gtest/gtest.h>
 
 #include "store/ComBase.h"
+#include "store/IAttributeCv.h"
 #include "store/IEntityCv.h"
+#include "store/IEnumCv.h"
 #include "store/IModelCv.h"
+#include "store/IModelNamespaceCv.h"
 #include "store/ModelTestSupport.h"
+#include "store/ToAttributeCv.h"
 #include "store/ToEntityCv.h"
 #include "store/ToStructureCv.h"
+#include "support/TrackingAllocator.h"
+#include "values/HostAllocator.h"
 #include "values/StatusCodes.h"
+#include "values/ToValueCv.h"
 
 using model_test::Ascii;
 using model_test::ThrownCode;
@@ -168,6 +175,146 @@ TEST_F(SlotOrderTest, EntitySlots) {
   EXPECT_EQ((Call<std::int32_t>(entity, 59)), 0);
   Call<void, std::int32_t>(entity, 58, 3);
   EXPECT_EQ((Call<std::int32_t>(entity, 59)), 3);
+}
+
+TEST_F(SlotOrderTest, ModelEnumerationAndNamespaceSlots) {
+  using Enum = Corvane::IEnumCv*;
+  using View = Corvane::IModelNamespaceCv*;
+  using Name = const WideString&;
+  Enum second = Call<Enum, Name>(model_, 13, W("second"));
+  Enum first = Call<Enum, Name>(model_, 13, W("first"));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ((Call<std::int32_t>(model_, 10)), 2);
+  EXPECT_EQ((Call<Enum>(model_, 11, 0)), first);
+  EXPECT_EQ((Call<Enum, Name>(model_, 12, W("second"))), second);
+  Call<void, Name>(model_, 14, W("first"));
+  EXPECT_EQ((Call<std::int32_t>(model_, 10)), 1);
+  EXPECT_EQ(ThrownCode([&] { Call<void, Name>(model_, 14, W("first")); }), cErrEnumeration);
+
+  const WideString uri = W("urn:a");
+  View view = Call<View, Name, Name>(model_, 18, W("a"), uri);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ((Call<View, Name, Name>(model_, 19, W("b"), uri)), nullptr);
+  View other = Call<View, Name, Name>(model_, 19, W("b"), W("urn:b"));
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ((Call<View, Name>(model_, 20, W("b"))), other);
+  EXPECT_EQ((Call<View, Name>(model_, 21, uri)), view);
+  EXPECT_EQ(ThrownCode([&] { Call<View, Name>(model_, 20, W("c")); }), cErrModelState);
+  EXPECT_EQ((Call<View, Name>(model_, 22, W("c"))), nullptr);
+  EXPECT_EQ((Call<View, Name>(model_, 23, W("urn:b"))), other);
+  EXPECT_EQ((Call<std::int32_t>(model_, 24)), 2);
+  EXPECT_EQ((Call<View>(model_, 25, 1)), other);
+  EXPECT_EQ(ThrownCode([&] { Call<View>(model_, 25, 2); }), cErrOutOfRange);
+}
+
+// The attribute slots of the entity; default values come from the host's allocator.
+class EntityAttributeSlotTest : public SlotOrderTest {
+ protected:
+  void SetUp() override {
+    support::TrackingAllocator::Reset();
+    support::InstallWideStringElements();
+    BindHostCvAllocators(&support::TrackingCvNew, &support::TrackingCvDelete);
+    SlotOrderTest::SetUp();
+  }
+  void TearDown() override {
+    owner_.reset();
+    EXPECT_EQ(support::TrackingAllocator::LiveCount(), 0);
+    BindHostCvAllocators(nullptr, nullptr);
+  }
+};
+
+TEST_F(EntityAttributeSlotTest, EntityAttributeSlots) {
+  using Attr = Corvane::IAttributeCv*;
+  using Name = const WideString&;
+  using Entity = Corvane::IEntityCv*;
+  using Bound = std::int64_t;
+  for (const char* name : {"b10", "b11", "b30", "b31"}) {
+    ASSERT_EQ(base_->AddTypedAttribute(W(name), dtI32, 0, 1, 1), cErrOk);
+  }
+  for (const char* name : {"r12", "r13"})
+    ASSERT_EQ(base_->AddReferenceAttribute(W(name), base_, 1, 0, 0), cErrOk);
+  auto baseAttribute = [&](const char* name) -> Attr {
+    return base_->AttributeAt(base_->FindAttributeIndex(W(name)));
+  };
+  Corvane::IEnumCv* kind = owner_->CreateEnum(W("kind"));
+  void* entity = static_cast<Corvane::IEntityCv*>(entity_);
+  Entity target = sub_;
+  const std::int32_t five = 5;
+  const ToValueCv none;
+  const ToValueCv number(dtI32, 1, &five);
+
+  // Every creator appends one attribute, under the stored name that tells which slot ran.
+  const struct {
+    const char* stored;
+    Attr made;
+  } made[] = {
+      {"b10", Call<Attr, Name, Name>(entity, 10, W("n10"), W("b10"))},
+      {"b11", Call<Attr, Name, Attr>(entity, 11, W("n11"), baseAttribute("b11"))},
+      {"r12", Call<Attr, Name, Name, Entity>(entity, 12, W("n12"), W("r12"), target)},
+      {"r13", Call<Attr, Name, Name, Name>(entity, 13, W("n13"), W("r13"), W("Sub"))},
+      {"n14", Call<Attr, Name, Name, Bound, Bound, std::int32_t>(entity, 14, W("n14"), W("Sub"), 0, -1, 1)},
+      {"n15", Call<Attr, Name, Entity, Bound, Bound, std::int32_t>(entity, 15, W("n15"), target, 0, -1, 2)},
+      {"n16", Call<Attr, Name, Corvane::IEnumCv*, Bound, Bound>(entity, 16, W("n16"), kind, 1, 1)},
+      {"n17", Call<Attr, Name, std::int32_t, Bound, Bound>(entity, 17, W("n17"), dtR64, 1, 1)},
+      {"b30", Call<Attr, Name, Name, const ToValueCv&>(entity, 30, W("n30"), W("b30"), none)},
+      {"b31", Call<Attr, Name, Attr, const ToValueCv&>(entity, 31, W("n31"), baseAttribute("b31"), none)},
+      {"n32", Call<Attr, Name, Corvane::IEnumCv*, Bound, Bound, const ToValueCv&>(entity, 32, W("n32"), kind,
+                                                                                  1, 1, none)},
+      {"n33", Call<Attr, Name, std::int32_t, Bound, Bound, const ToValueCv&>(entity, 33, W("n33"), dtI32, 1,
+                                                                             1, number)},
+  };
+  const std::int32_t count = static_cast<std::int32_t>(sizeof made / sizeof made[0]);
+  EXPECT_EQ((Call<std::int32_t>(entity, 4)), count);
+  for (std::int32_t i = 0; i < count; ++i) {
+    const WideString stored = W(made[i].stored);
+    ASSERT_NE(made[i].made, nullptr) << made[i].stored;
+    EXPECT_EQ(Ascii(made[i].made->GetStoredName()), made[i].stored);
+    EXPECT_EQ((Call<Attr>(entity, 5, i)), made[i].made) << made[i].stored;
+    EXPECT_EQ((Call<Attr, Name>(entity, 7, stored)), made[i].made) << made[i].stored;
+    EXPECT_EQ((Call<Attr, Name>(entity, 9, stored)), made[i].made) << made[i].stored;
+    EXPECT_EQ((Call<std::int32_t, Attr>(entity, 38, made[i].made)), i + 1) << made[i].stored;
+  }
+  std::int32_t refType = 0;
+  EXPECT_EQ(made[4].made->GetReferencedEntity(refType), target);
+  EXPECT_EQ(refType, 1);
+  made[5].made->GetReferencedEntity(refType);
+  EXPECT_EQ(refType, 2);
+  EXPECT_EQ(made[6].made->GetEnum(), kind);
+  EXPECT_EQ(made[7].made->GetDataType(), dtR64);
+  EXPECT_EQ(made[10].made->GetEnum(), kind);
+  EXPECT_TRUE(made[11].made->HasDefaultValue());
+  EXPECT_EQ((Call<Attr, Name>(entity, 6, W("n17"))), made[7].made);
+  EXPECT_EQ((Call<Attr, Name>(entity, 8, W("n17"))), made[7].made);
+  EXPECT_EQ((Call<Attr, Name>(entity, 8, W("none"))), nullptr);
+  EXPECT_EQ(ThrownCode([&] { Call<Attr, Name>(entity, 6, W("none")); }), cErrAttributeNotFound);
+
+  // The concrete members answer status codes.
+  ToEntityCv* other = owner_->CreateEntity(W("Other"), 0);
+  ASSERT_EQ(other->AddTypedAttribute(W("c48"), dtR32, 0, 1, 1), cErrOk);
+  EXPECT_EQ((Call<std::int32_t, ToAttributeCv*>(entity, 48, other->AttributeAt(1))), cErrOk);
+  EXPECT_EQ((Call<std::int32_t, ToAttributeCv*>(entity, 48, other->AttributeAt(1))), cErrAttributeExists);
+  EXPECT_EQ((Call<std::int32_t, Name, Corvane::IEnumCv*, std::int32_t, std::int32_t, std::int32_t>(
+                entity, 49, W("c49"), kind, 0, 1, 1)),
+            cErrOk);
+  EXPECT_EQ((Call<std::int32_t, Name, ToEntityCv*, std::int32_t, std::int32_t, std::int32_t>(
+                entity, 50, W("c50"), sub_, 1, 0, 0)),
+            cErrOk);
+  EXPECT_EQ((Call<std::int32_t, Name, std::int32_t, std::int32_t, std::int32_t, std::int32_t>(
+                entity, 51, W("c51"), dtI16, 0, 1, 1)),
+            cErrOk);
+  EXPECT_EQ(entity_->GetAttributeDataTypeByName(W("c48")), dtR32);
+  EXPECT_EQ(entity_->GetAttributeDataTypeByName(W("c49")), dtText);
+  EXPECT_EQ(entity_->GetAttributeTargetByName(W("c50"), 1), sub_);
+  EXPECT_EQ(entity_->GetAttributeDataTypeByName(W("c51")), dtI16);
+  EXPECT_EQ((Call<std::int32_t, Name, Name, std::int32_t>(entity, 52, W("c51"), W("OPTIONAL"), 1)), cErrOk);
+  EXPECT_EQ(entity_->GetAttributeProperty(W("c51"), W("OPTIONAL")), 1);
+  EXPECT_EQ((Call<std::int32_t, Name, Name, std::int32_t>(entity, 52, W("none"), W("OPTIONAL"), 1)),
+            cErrAttributeNotFound);
+  EXPECT_EQ((Call<std::int32_t, Name>(entity, 56, W("c49"))), cErrOk);
+  EXPECT_EQ((Call<std::int32_t, Name>(entity, 56, W("c49"))), cErrAttributeNotFound);
+  Call<void, Name>(entity, 18, W("c48"));
+  EXPECT_EQ(entity_->FindAttributeIndex(W("c48")), 0);
+  EXPECT_EQ(ThrownCode([&] { Call<void, Name>(entity, 18, W("c48")); }), cErrAttributeNotFound);
 }
 
 }  // namespace
