@@ -22,36 +22,28 @@ const unsigned short kDefaultOption36[] = {'T', 'E', 'M', 'P', 0};
 // A growth step below 1 would leave a full array full.
 std::int32_t Step(std::int32_t step) { return step < 1 ? 1 : step; }
 
-// The k-th (1-based) blank-separated word of a type entry's text: its start and length; false when absent.
+// An entry's text is a blank followed by each word and a blank, so word k lies between the k-th and the
+// (k+1)-th blank and keeps the position that AppendTypeWord answered, even when a word is empty.
 bool LocateWord(const WideString& text, std::int32_t k, std::uint32_t& start, std::uint32_t& length) {
+  if (k < 1) return false;
   const unsigned short* p = text.CStr();
   std::uint32_t n = text.Length();
-  std::int32_t seen = 0;
-  for (std::uint32_t i = 0; i < n;) {
-    if (p[i] == kBlank) {
-      ++i;
-      continue;
-    }
-    std::uint32_t j = i;
+  std::int32_t blanks = 0;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    if (p[i] != kBlank || ++blanks != k) continue;
+    std::uint32_t j = i + 1;
     while (j < n && p[j] != kBlank) ++j;
-    if (++seen == k) {
-      start = i;
-      length = j - i;
-      return true;
-    }
-    i = j;
+    if (j == n) return false;
+    start = i + 1;
+    length = j - start;
+    return true;
   }
   return false;
 }
 
 std::int32_t CountWords(const WideString& text) {
-  const unsigned short* p = text.CStr();
-  std::uint32_t n = text.Length();
-  std::int32_t words = 0;
-  for (std::uint32_t i = 0; i < n; ++i) {
-    if (p[i] != kBlank && (i == 0 || p[i - 1] == kBlank)) ++words;
-  }
-  return words;
+  std::int32_t blanks = static_cast<std::int32_t>(std::count(text.CStr(), text.End(), kBlank));
+  return blanks > 1 ? blanks - 1 : 0;
 }
 
 }  // namespace

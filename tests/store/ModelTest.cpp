@@ -277,6 +277,16 @@ TEST_F(ModelTest, TypeTable) {
   // Appending after a removal still answers the word's position.
   EXPECT_EQ(model_->AppendTypeWord(1, W("blue")), 3);
   EXPECT_EQ(Ascii(model_->GetTypeWord(1, 3)), "blue");
+
+  // An empty word keeps its position, so the next word is found where AppendTypeWord put it.
+  EXPECT_EQ(model_->AppendTypeWord(2, W("")), 1);
+  EXPECT_EQ(model_->AppendTypeWord(2, W("after")), 2);
+  EXPECT_EQ(model_->GetTypeWordCount(2, words), 2);
+  EXPECT_EQ(words, 2);
+  EXPECT_EQ(Ascii(model_->GetTypeWord(2, 1)), "");
+  EXPECT_EQ(Ascii(model_->GetTypeWord(2, 2)), "after");
+  EXPECT_EQ(model_->RemoveTypeWord(2, 1), 1);
+  EXPECT_EQ(Ascii(model_->GetTypeWord(2, 1)), "after");
 }
 
 TEST(ModelTextRoutinesTest, Table) {
