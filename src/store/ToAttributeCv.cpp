@@ -167,6 +167,11 @@ std::int32_t ToAttributeCv::SetDefaultValue(const ToValueCv* value) {
   } catch (cErrCodeCv code) {
     return code;
   }
+  // The value array answers a failed element allocation with an empty copy.
+  if (copy->GetCount() != value->GetCount()) {
+    delete copy;
+    return cErrOutOfMemory;
+  }
   delete defaultValue_;
   defaultValue_ = copy;
   return cErrOk;

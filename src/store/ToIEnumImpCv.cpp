@@ -5,6 +5,7 @@
 
 #include "store/IModelCv.h"
 #include "store/IModelNamespaceCv.h"
+#include "store/ToIModelImpCv.h"
 #include "store/ToStructureCv.h"
 #include "values/StatusCodes.h"
 
@@ -23,6 +24,8 @@ ToIEnumImpCv::ToIEnumImpCv(IModelCv* model, const WideString& name, IModelNamesp
 }
 
 ToIEnumImpCv::~ToIEnumImpCv() {
+  // Every enumeration is made by the model's CreateEnumImpl.
+  if (model_ != nullptr) static_cast<ToIModelImpCv*>(model_)->ForgetRetiredEnum(this);
   if (namespace_ != nullptr) namespace_->Release();
 }
 

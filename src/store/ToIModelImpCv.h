@@ -54,6 +54,8 @@ class ToIModelImpCv : public IModelCv {
   IEnumCv* CreateEnumImpl(const WideString& name, IModelNamespaceCv* view);
   // As GetEnumByName, null instead of the throw.
   IEnumCv* FindEnum(const WideString& name);
+  // Called by an enumeration deleted from the list as it frees itself.
+  void ForgetRetiredEnum(IEnumCv* enumeration);
   void SetLocked(unsigned char value) { locked_ = value; }
   unsigned char IsLocked() const { return locked_; }
 
@@ -70,6 +72,8 @@ class ToIModelImpCv : public IModelCv {
   // Each holds one reference; views in order of creation, enumerations sorted by name (ordinal).
   std::vector<IModelNamespaceCv*> namespaces_;
   std::vector<IEnumCv*> enums_;
+  // Deleted from the list while a holder kept them alive; not referenced, detached when the model goes.
+  std::vector<IEnumCv*> retiredEnums_;
   unsigned char locked_ = 0;
   std::int32_t refCount_ = 1;
 };

@@ -65,9 +65,19 @@ void ToIModelImpCv::DeleteEnum(const WideString& name) {
   CheckWritable();
   auto at = LowerBound(enums_, name);
   if (at == enums_.end() || NameOf(*at).Compare(name) != 0) throw cErrEnumeration;
-  IEnumCv* enumeration = *at;
+  ToIEnumImpCv* enumeration = static_cast<ToIEnumImpCv*>(*at);
+  try {
+    retiredEnums_.reserve(retiredEnums_.size() + 1);
+  } catch (const std::bad_alloc&) {
+    throw cErrOutOfMemory;
+  }
   enums_.erase(at);
-  enumeration->Release();
+  if (enumeration->Release() > 0) retiredEnums_.push_back(enumeration);
+}
+
+void ToIModelImpCv::ForgetRetiredEnum(IEnumCv* enumeration) {
+  auto it = std::find(retiredEnums_.begin(), retiredEnums_.end(), enumeration);
+  if (it != retiredEnums_.end()) retiredEnums_.erase(it);
 }
 
 void ToIModelImpCv::ReleaseEnumsAndNamespaces() {
@@ -78,6 +88,8 @@ void ToIModelImpCv::ReleaseEnumsAndNamespaces() {
     enumeration->Release();
   }
   enums_.clear();
+  for (IEnumCv* enumeration : retiredEnums_) static_cast<ToIEnumImpCv*>(enumeration)->DetachModel();
+  retiredEnums_.clear();
   for (IModelNamespaceCv* view : namespaces_) {
     static_cast<ToIModelNamespaceImpCv*>(view)->DetachModel();
     view->Release();

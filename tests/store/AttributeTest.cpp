@@ -190,6 +190,13 @@ TEST_F(AttributeTest, DefaultValueMustHaveTheAttributesType) {
   EXPECT_EQ(a->GetDefaultValue().GetType(), dtI32);
   EXPECT_EQ(*static_cast<const std::int32_t*>(a->GetDefaultValue().GetData()), 7);
   EXPECT_NE(a->GetDefaultValueOrNull(), &number);
+  // A copy that cannot be made is answered, and the old default stays.
+  const std::int32_t nine = 9;
+  ToValueCv other(dtI32, 1, &nine);
+  support::TrackingAllocator::FailAfter(0);
+  EXPECT_EQ(a->SetDefaultValue(&other), cErrOutOfMemory);
+  support::TrackingAllocator::FailAfter(-1);
+  EXPECT_EQ(*static_cast<const std::int32_t*>(a->GetDefaultValue().GetData()), 7);
   EXPECT_EQ(a->SetDefaultValue(nullptr), 0);
   EXPECT_FALSE(a->HasDefaultValue());
 }

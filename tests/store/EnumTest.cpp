@@ -168,4 +168,20 @@ TEST(EnumLifetime, DeletedEnumerationLivesOnWhileReferenced) {
   ToStructureCv::Destroy(model);
 }
 
+TEST(EnumLifetime, DeletedEnumerationHeldBeyondTheModelIsDetached) {
+  ToStructureCv* model = ToStructureCv::Create();
+  Corvane::IEnumCv* kept = model->CreateEnum(W("kept"));
+  Corvane::IEnumCv* freed = model->CreateEnum(W("freed"));
+  kept->AddRef();
+  freed->AddRef();
+  model->DeleteEnum(W("kept"));
+  model->DeleteEnum(W("freed"));
+  EXPECT_EQ(freed->Release(), 0u);  // gone while the model still lives
+  ToStructureCv::Destroy(model);
+  EXPECT_EQ(Ascii(kept->GetName()), "kept");
+  EXPECT_EQ(ThrownCode([&] { kept->GetModel(); }), cErrNoModel);
+  EXPECT_EQ(ThrownCode([&] { kept->AddItem(W("late")); }), cErrNoModel);
+  EXPECT_EQ(kept->Release(), 0u);
+}
+
 }  // namespace
