@@ -35,6 +35,14 @@ void EraseEntry(Map& map, const WideString& name, typename Map::mapped_type valu
       return;
     }
   }
+  // A rename whose re-registration ran out of memory left the entry under an earlier name; it must go
+  // all the same, or the map would keep pointing at a deleted entity.
+  for (auto it = map.begin(); it != map.end(); ++it) {
+    if (it->second == value) {
+      map.erase(it);
+      return;
+    }
+  }
 }
 
 template <typename Map>

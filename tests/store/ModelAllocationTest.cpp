@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include "platform/TaskAlloc.h"
 #include "store/ModelTestSupport.h"
 #include "store/ToEntityCv.h"
@@ -73,6 +75,36 @@ TEST(ModelAllocationTest, CreateEntityLeavesTheModelAsItWasWhenAnAllocationFails
   EXPECT_EQ(model->FindEntityByStoredName(name), model->EntityAt(2));
   EXPECT_EQ(model->DeleteEntity(model->EntityAt(2)), 0);
   EXPECT_EQ(platform::TaskAllocLiveBlocks(), before);
+}
+
+TEST(ModelAllocationTest, DeletingAnEntityWhoseRenameFailedLeavesNoEntryBehind) {
+  if (!FailingFrom(-1).Active()) GTEST_SKIP() << "allocator control is Linux only";
+  int n = 0;
+  for (; n < kMaxAllocations; ++n) {
+    model_test::ModelPtr model = model_test::NewModel();
+    ASSERT_NE(model, nullptr);
+    ToEntityCv* entity = model->CreateEntity(W("a"), 0);
+    ASSERT_NE(entity, nullptr);
+    const WideString renamed = W("renamed-entity");
+    bool failed = false;
+    {
+      FailingFrom failing(n);
+      try {
+        entity->SetStoredName(renamed);
+      } catch (const std::bad_alloc&) {
+        failed = true;
+      }
+    }
+    ASSERT_EQ(model->DeleteEntity(entity), cErrOk);
+    for (int flag : {0, 1}) {
+      model->SetCaseFlag(flag);
+      EXPECT_EQ(model->FindEntityByStoredName(W("a")), nullptr) << "failure at allocation " << n;
+      EXPECT_EQ(model->FindEntityByStoredName(renamed), nullptr) << "failure at allocation " << n;
+    }
+    if (!failed) break;
+  }
+  EXPECT_GT(n, 0);
+  EXPECT_LT(n, kMaxAllocations);
 }
 
 }  // namespace
