@@ -467,6 +467,8 @@ TEST_F(ValueArrayTest, ValueBufferReusesItsCapacity) {
 static_assert(sizeof(ToValueCv) == 16, "four 32-bit fields");
 static_assert(sizeof(ToValueBufferCv) == 20, "five 32-bit fields");
 static_assert(sizeof(ToTimeCv) == 16, "four words");
+static_assert(sizeof(ToAttrValueCv) == 28, "array, start, count, attribute");
+static_assert(sizeof(ToNamedValueCv) == 36, "array, start, count, name");
 #endif
 
 }  // namespace
