@@ -210,20 +210,24 @@ std::int32_t ToEntityCv::RemoveAttribute(const WideString& storedName) {
   // The value stores of existing instances still cover the attribute.
   if (instanceCount_ > 0 || removedCount_ > 0) return cErrHasInstances;
   ToAttributeCv* removed = attributes_[position - 1];
-  attributeIndex_.Remove(removed->StoredName(), position);
+  // The renumbered index is built first, so that a memory failure leaves the entity as it was.
+  ToAttributeNameIndexCv index;
+  try {
+    for (std::int32_t i = 1; i <= attributeCount_; ++i) {
+      if (i != position) index.Insert(attributes_[i - 1]->StoredName(), i < position ? i : i - 1);
+    }
+  } catch (const std::bad_alloc&) {
+    return cErrOutOfMemory;
+  }
   if (position > 1) {
     ToAttributeCv* before = attributes_[position - 2];
     before->SetPropertyWord(ToAttributeCv::kRemovedPositions,
                             before->GetPropertyWord(ToAttributeCv::kRemovedPositions) +
                                 removed->GetPropertyWord(ToAttributeCv::kRemovedPositions) + 1);
   }
-  for (std::int32_t i = position; i < attributeCount_; ++i) {
-    ToAttributeCv* moved = attributes_[i];
-    attributeIndex_.Remove(moved->StoredName(), i + 1);
-    attributes_[i - 1] = moved;
-    attributeIndex_.Insert(moved->StoredName(), i);
-  }
+  for (std::int32_t i = position; i < attributeCount_; ++i) attributes_[i - 1] = attributes_[i];
   --attributeCount_;
+  attributeIndex_ = std::move(index);
   ToAttributeCv::Destroy(removed);
   if (attributeCount_ == 0) {
     delete[] attributes_;
@@ -236,6 +240,7 @@ std::int32_t ToEntityCv::RemoveAttribute(const WideString& storedName) {
 std::int32_t ToEntityCv::InheritAttributes(ToEntityCv* superEntity, std::int32_t n) {
   if (superEntity == nullptr || n <= 0) return cErrOk;
   if (n > superEntity->attributeCount_) n = superEntity->attributeCount_;
+  if (n == 0) return cErrOk;
   const std::int32_t capacity = GrowthStepOf(model_) + attributeCount_ + n;
   ToAttributeCv** merged = nullptr;
   std::vector<ToAttributeCv*> copies;

@@ -220,6 +220,8 @@ TEST_F(AttributeCreationTest, ReferenceCreatorsSetTheReferenceType) {
     Corvane::IAttributeCv* r = test_->CreateReferenceTo(W(c.name), target_, 0, 1, c.refType);
     EXPECT_EQ(static_cast<ToAttributeCv*>(r)->GetPropertyWord(ToAttributeCv::kRefType), c.stored) << c.name;
     EXPECT_EQ(static_cast<ToAttributeCv*>(r)->GetPropertyWord(ToAttributeCv::kOptional), 1);
+    // A one-element target list is a target list too.
+    EXPECT_EQ(static_cast<ToAttributeCv*>(r)->GetPropertyWord(ToAttributeCv::kDefType), 2) << c.name;
     std::int32_t refType = 0;
     EXPECT_EQ(r->GetReferencedEntity(refType), static_cast<Corvane::IEntityCv*>(target_));
   }
@@ -230,6 +232,11 @@ TEST_F(AttributeCreationTest, ReferenceCreatorsSetTheReferenceType) {
   EXPECT_EQ(either->TargetAt(2), aoTest_);
   EXPECT_EQ(either->TargetAt(3), nullptr);
   EXPECT_EQ(either->GetPropertyWord(ToAttributeCv::kDefType), 2);
+  // Without a first target the attribute is a plain one of data type 9.
+  ASSERT_EQ(test_->AddReferenceAttribute(W("loose"), nullptr, 0, 1, 1), 0);
+  EXPECT_EQ(Named(test_, "loose")->DataType(), dtReference);
+  EXPECT_EQ(Named(test_, "loose")->CountTargets(), 0);
+  EXPECT_EQ(Named(test_, "loose")->GetPropertyWord(ToAttributeCv::kDefType), 0);
 }
 
 TEST_F(AttributeCreationTest, KeywordTable) {
@@ -512,6 +519,10 @@ TEST_F(AttributeCreationTest, MemoryFailureAnswers81AndLeavesTheEntityAsItWas) {
   ExpectOutOfMemoryLeavesEntity(
       loose, [&] { return loose->InheritAttributes(target_, 2); }, "inheritance");
   EXPECT_EQ(Names(loose), (std::vector<std::string>{"OWN", "old", "first", "fresh"}));
+  const WideString first = W("first");
+  ExpectOutOfMemoryLeavesEntity(
+      loose, [&] { return loose->RemoveAttribute(first); }, "removal");
+  EXPECT_EQ(Names(loose), (std::vector<std::string>{"OWN", "old", "fresh"}));
 }
 
 TEST_F(AttributeCreationTest, CopyOfAnAttributeWhoseEnumerationIsGoneLeavesTheEntityAsItWas) {
