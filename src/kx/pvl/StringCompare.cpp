@@ -115,8 +115,8 @@ inline int Mapped(unsigned short u) {
   return (static_cast<std::uint32_t>(m) >> 16) == 0 ? static_cast<int>(m) : u;
 }
 
-template <typename Unit>
-int RuntimeRange(const Unit* a, const Unit* aEnd, const Unit* b, const Unit* bEnd) {
+// As the runtime's case-insensitive byte comparison, which ends at a zero byte.
+int RuntimeRange(const char* a, const char* aEnd, const char* b, const char* bEnd) {
   if (a == nullptr) aEnd = a;
   if (b == nullptr) bEnd = b;
   for (; a < aEnd && b < bEnd; ++a, ++b) {
@@ -124,6 +124,19 @@ int RuntimeRange(const Unit* a, const Unit* aEnd, const Unit* b, const Unit* bEn
     int y = Mapped(*b);
     if (x != y) return x < y ? -1 : 1;
     if (x == 0) return 0;
+  }
+  return Clamped((aEnd - a) - (bEnd - b));
+}
+
+// Every unit of the range counts, zero units included.
+int UpperCaseRange(const unsigned short* a, const unsigned short* aEnd, const unsigned short* b,
+                   const unsigned short* bEnd) {
+  if (a == nullptr) aEnd = a;
+  if (b == nullptr) bEnd = b;
+  for (; a < aEnd && b < bEnd; ++a, ++b) {
+    int x = Mapped(*a);
+    int y = Mapped(*b);
+    if (x != y) return x < y ? -1 : 1;
   }
   return Clamped((aEnd - a) - (bEnd - b));
 }
@@ -218,7 +231,7 @@ int CompareRuntimeNoCaseText(const char* a, const char* b) { return RuntimeText(
 
 int CompareUpperCaseRange(const unsigned short* a, const unsigned short* aEnd, const unsigned short* b,
                           const unsigned short* bEnd) {
-  return RuntimeRange(a, aEnd, b, bEnd);
+  return UpperCaseRange(a, aEnd, b, bEnd);
 }
 
 int CompareUpperCaseText(const unsigned short* a, const unsigned short* b) { return RuntimeText(a, b); }

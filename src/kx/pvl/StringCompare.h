@@ -45,7 +45,8 @@ int Utf8CompareRange(const char* a, const char* aEnd, const char* b, const char*
 
 // Through the C runtime's case mappings instead of the system: bytes lowered
 // as with a case-insensitive strncmp (ending where both reach a zero byte),
-// 16-bit units upper-cased with towupper. A proper prefix sorts first.
+// 16-bit units upper-cased with towupper (the range form reads every unit,
+// zero units too). A proper prefix sorts first.
 int CompareRuntimeNoCaseRange(const char* a, const char* aEnd, const char* b, const char* bEnd);
 int CompareRuntimeNoCaseText(const char* a, const char* b);
 int CompareUpperCaseRange(const unsigned short* a, const unsigned short* aEnd, const unsigned short* b,

@@ -180,6 +180,10 @@ TEST(StringCompare, RuntimeCaseMappings) {
   unsigned short w1[] = {'a', 'b', 0}, w2[] = {'A', 'B', 'C', 0};
   EXPECT_LT(kx::pvl::CompareUpperCaseRange(w1, w1 + 2, w2, w2 + 3), 0);
   EXPECT_EQ(kx::pvl::CompareUpperCaseRange(w1, w1 + 2, w2, w2 + 2), 0);
+  // A range is compared whole: text after a zero unit still counts.
+  unsigned short z1[] = {'a', 0, 'b'}, z2[] = {'A', 0, 'C'};
+  EXPECT_LT(kx::pvl::CompareUpperCaseRange(z1, z1 + 3, z2, z2 + 3), 0);
+  EXPECT_GT(kx::pvl::CompareUpperCaseRange(z1, z1 + 3, z2, z2 + 2), 0);
   EXPECT_EQ(kx::pvl::CompareUpperCaseText(w1, w2 + 3), 1);
   EXPECT_EQ(kx::pvl::CompareUpperCaseText(w1, w1), 0);
   unsigned short underscore[] = {'_', 0};
