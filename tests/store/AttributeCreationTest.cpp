@@ -12,6 +12,7 @@
 #include "store/IEnumCv.h"
 #include "store/ToAttributeCv.h"
 #include "store/ToEntityCv.h"
+#include "store/ToIAttributeImp.h"
 #include "store/ToStructureCv.h"
 #include "support/TrackingAllocator.h"
 #include "values/HostAllocator.h"
@@ -523,6 +524,42 @@ TEST_F(AttributeCreationTest, MemoryFailureAnswers81AndLeavesTheEntityAsItWas) {
   ExpectOutOfMemoryLeavesEntity(
       loose, [&] { return loose->RemoveAttribute(first); }, "removal");
   EXPECT_EQ(Names(loose), (std::vector<std::string>{"OWN", "old", "fresh"}));
+}
+
+// An attribute of someone else's making that names one of our entities as its owner.
+class ForeignAttribute final : public Corvane::ToIAttributeImp {
+ public:
+  ForeignAttribute(ToEntityCv* owner, const char* name) : owner_(owner), name_(W(name)) {}
+  ~ForeignAttribute() = default;
+  Corvane::IEnumCv* GetEnum() override { return nullptr; }
+  const std::int32_t& UpdateInheritKind() override { return zero_; }
+  void DeletingDestructor(unsigned int) override {}
+  const WideString& GetStoredNameField() override { return name_; }
+  const Corvane::AttributeTypeBlockCv& GetTypeBlock() override { return block_; }
+  void GetBounds(std::int32_t& minimum, std::int32_t& maximum) override { minimum = maximum = 1; }
+  ToEntityCv* GetOwner() override { return owner_; }
+  std::int32_t CountTargets() override { return 0; }
+  ToEntityCv* TargetAt(std::int32_t) override { return nullptr; }
+  WideString GetInverseName() override { return WideString(); }
+  void SetInverseName(const WideString&) override {}
+  std::int32_t SetPropertyWord(std::int32_t, std::int32_t) override { return 0; }
+  void SetFlag(std::int32_t) override {}
+  bool GetFlag() override { return false; }
+  std::int32_t GetRefType() override { return 2; }
+  ToValueCv* GetDefaultValueOrNull() override { return nullptr; }
+
+ private:
+  ToEntityCv* owner_;
+  WideString name_;
+  std::int32_t zero_ = 0;
+  Corvane::AttributeTypeBlockCv block_{dtI32, 0, 1, 1};
+};
+
+TEST_F(AttributeCreationTest, FromBaseTakesOnlyTheBaseEntitysOwnAttributes) {
+  ForeignAttribute impostor(aoTest_, "name");
+  EXPECT_EQ(ThrownCode([&] { test_->CreateAttributeFromBaseAttribute(W("x"), &impostor); }),
+            cErrEntityNotFound);
+  EXPECT_EQ(test_->CountAttributes(), 0);
 }
 
 TEST_F(AttributeCreationTest, CopyOfAnAttributeWhoseEnumerationIsGoneLeavesTheEntityAsItWas) {
