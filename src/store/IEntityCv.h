@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "kx/pvl/Strings.h"
-#include "store/ComBase.h"
+#include "platform/ComBase.h"
 
 class ToAttributeCv;
 class ToEntityCv;

@@ -6,7 +6,7 @@
 #include <limits>
 #include <type_traits>
 
-#include "store/ComBase.h"
+#include "platform/ComBase.h"
 #include "values/HostAllocator.h"
 #include "values/ToValueBufferCv.h"
 #include "values/ToValueCv.h"

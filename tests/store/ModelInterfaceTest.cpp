@@ -4,7 +4,7 @@
 #include <cstring>
 #include <functional>
 
-#include "store/ComBase.h"
+#include "platform/ComBase.h"
 #include "store/IEntityCv.h"
 #include "store/IModelCv.h"
 #include "store/ModelTestSupport.h"

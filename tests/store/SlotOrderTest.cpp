@@ -1,7 +1,7 @@
 // Calls the model and entity interfaces through their slot numbers, as a host compiled elsewhere does.
 #include <gtest/gtest.h>
 
-#include "store/ComBase.h"
+#include "platform/ComBase.h"
 #include "store/IAttributeCv.h"
 #include "store/IEntityCv.h"
 #include "store/IEnumCv.h"

@@ -5,7 +5,7 @@
 #include <functional>
 #include <limits>
 
-#include "store/ComBase.h"
+#include "platform/ComBase.h"
 #include "support/TrackingAllocator.h"
 #include "values/HostAllocator.h"
 #include "values/ToValueBufferCv.h"

@@ -1,4 +1,4 @@
-#include "store/ComBase.h"
+#include "platform/ComBase.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-// The IUnknown base of the model interfaces and the interface identifier type.
+// The IUnknown base of the system's COM-like interfaces and the interface identifier type.
 // Ours on both builds, so that the slot order and the calling convention are fixed and known.
 #pragma once
 
