@@ -429,6 +429,8 @@ class StringBase {
   }
   int Compare(const Unit* text) const {
     int r = CompareRanges(begin_, detail::TextLength(begin_), text, detail::TextLength(text), false);
+    // The ordinal text comparison answers -1, 0 or 1; UTF-8 text keeps its comparison's own result.
+    if constexpr (std::is_same<Traits, Utf8Encoding>::value) return r;
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
   }
 

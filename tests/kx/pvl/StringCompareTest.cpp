@@ -206,6 +206,8 @@ TEST(StringCompare, Utf8) {
   EXPECT_TRUE(Utf8String("") == static_cast<const char*>(nullptr));
   EXPECT_NE(Utf8String("abc").Compare(Utf8String("ABC")), 0);
   EXPECT_EQ(Utf8String("abc").Compare(Utf8String("abc")), 0);
+  // Against a text, UTF-8 keeps the comparison's own result: the 3 bytes of U+20AC left over.
+  EXPECT_EQ(Utf8String("x").Compare("x\xE2\x82\xAC"), -3);
 
   // The difference of the remaining bytes decides when one side ends.
   const char* x = "x\xE2\x82\xAC";
