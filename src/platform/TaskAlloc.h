@@ -17,11 +17,16 @@ void CoTaskMemFree(LPVOID block);
 namespace platform {
 
 // Test control: after `countdown` further successful task allocations (and
-// reallocations), every one fails until the control is reset with -1. Only
-// the Linux allocator is ours; on Windows this reports false and does nothing.
+// reallocations), every one fails until the control is reset with -1. A
+// failed reallocation leaves the old block live and unchanged. On Linux the
+// allocator is ours; on Windows the first use of either control installs a
+// malloc spy over the system allocator for the rest of the process, so it
+// governs every module's blocks, and a zero-byte request there never fails.
+// Reports false if the control cannot be had (another spy is installed).
 bool SetTaskAllocFailure(int countdown);
 
-// Number of task-allocator blocks currently live (Linux only; -1 on Windows).
+// Number of task-allocator blocks currently live; on Windows, of those
+// allocated since the first use of either control. -1 if unavailable.
 long TaskAllocLiveBlocks();
 
 }  // namespace platform

@@ -29,3 +29,42 @@ TEST(TaskAlloc, InjectedFailureCountsDownThenFails) {
   EXPECT_EQ(second, nullptr);
   CoTaskMemFree(first);
 }
+
+TEST(TaskAlloc, RefusedReallocLeavesTheBlockLiveAndIntact) {
+  if (!platform::SetTaskAllocFailure(-1)) GTEST_SKIP() << "the allocator cannot be controlled here";
+  const long before = platform::TaskAllocLiveBlocks();
+  char* p = static_cast<char*>(CoTaskMemAlloc(8));
+  ASSERT_NE(p, nullptr);
+  std::memcpy(p, "abcdefg", 8);
+  platform::SetTaskAllocFailure(0);
+  void* grown = CoTaskMemRealloc(p, 4096);
+  void* fresh = CoTaskMemRealloc(nullptr, 16);
+  platform::SetTaskAllocFailure(-1);
+  EXPECT_EQ(grown, nullptr);
+  EXPECT_EQ(fresh, nullptr);
+  EXPECT_STREQ(p, "abcdefg");
+  EXPECT_EQ(platform::TaskAllocLiveBlocks(), before + 1);
+  // The block is still the allocator's own: it can grow and be freed.
+  p = static_cast<char*>(CoTaskMemRealloc(p, 4096));
+  ASSERT_NE(p, nullptr);
+  EXPECT_STREQ(p, "abcdefg");
+  EXPECT_EQ(platform::TaskAllocLiveBlocks(), before + 1);
+  CoTaskMemFree(p);
+  EXPECT_EQ(platform::TaskAllocLiveBlocks(), before);
+}
+
+TEST(TaskAlloc, LiveBlocksFollowEveryWayOfAllocatingAndFreeing) {
+  const long before = platform::TaskAllocLiveBlocks();
+  if (before < 0) GTEST_SKIP() << "the allocator cannot be watched here";
+  void* a = CoTaskMemAlloc(8);
+  void* b = CoTaskMemRealloc(nullptr, 8);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(platform::TaskAllocLiveBlocks(), before + 2);
+  a = CoTaskMemRealloc(a, 1000);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(platform::TaskAllocLiveBlocks(), before + 2);
+  CoTaskMemFree(a);
+  CoTaskMemFree(b);
+  EXPECT_EQ(platform::TaskAllocLiveBlocks(), before);
+}
