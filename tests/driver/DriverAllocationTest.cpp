@@ -22,7 +22,7 @@ class FailingFrom {
 };
 
 TEST(DriverAllocationTest, CreateDriverObjectAnswers81AndLeavesNothingWhenMemoryRunsOut) {
-  if (!FailingFrom(-1).Active()) GTEST_SKIP() << "allocator control is Linux only";
+  if (!FailingFrom(-1).Active()) GTEST_SKIP() << "the task allocator cannot be controlled here";
   constexpr int kMaxAllocations = 1000;
   const long outside = platform::TaskAllocLiveBlocks();
   int n = 0;

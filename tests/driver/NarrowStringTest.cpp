@@ -45,7 +45,7 @@ TEST(NarrowStringTest, AssignAppendClearAndMove) {
 }
 
 TEST(NarrowStringTest, WithoutMemoryTheOldTextStays) {
-  if (!platform::SetTaskAllocFailure(-1)) GTEST_SKIP() << "the task allocator is the system's";
+  if (!platform::SetTaskAllocFailure(-1)) GTEST_SKIP() << "the task allocator cannot be controlled here";
   NarrowString s("old");
   platform::SetTaskAllocFailure(0);
   EXPECT_THROW(s.Assign("new"), std::bad_alloc);

@@ -21,7 +21,7 @@ TEST(TaskAlloc, ReallocKeepsContents) {
 }
 
 TEST(TaskAlloc, InjectedFailureCountsDownThenFails) {
-  if (!platform::SetTaskAllocFailure(1)) GTEST_SKIP() << "the system allocator is not ours here";
+  if (!platform::SetTaskAllocFailure(1)) GTEST_SKIP() << "the task allocator cannot be controlled here";
   void* first = CoTaskMemAlloc(8);
   void* second = CoTaskMemAlloc(8);
   platform::SetTaskAllocFailure(-1);

@@ -498,7 +498,7 @@ void ExpectOutOfMemoryLeavesEntity(ToEntityCv* entity, const std::function<std::
 }
 
 TEST_F(AttributeCreationTest, MemoryFailureAnswers81AndLeavesTheEntityAsItWas) {
-  if (!FailingFrom(-1).Active()) GTEST_SKIP() << "allocator control is Linux only";
+  if (!FailingFrom(-1).Active()) GTEST_SKIP() << "the task allocator cannot be controlled here";
   ASSERT_EQ(target_->AddTypedAttribute(W("old"), dtI32, 0, 1, 1), 0);
   ToAttributeCv* source = Named(target_, "own");
   ToEntityCv* loose = model_->CreateEntity(W("Loose"), 20);

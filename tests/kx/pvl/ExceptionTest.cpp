@@ -90,7 +90,7 @@ TEST(Exception, ThrowsFromStringsArePositioned) {
 
 TEST(Exception, MessageAllocationFailureIsBadAllocation) {
   LocalString detail("String offset out of range");
-  if (!platform::SetTaskAllocFailure(0)) GTEST_SKIP() << "allocator control is Linux only";
+  if (!platform::SetTaskAllocFailure(0)) GTEST_SKIP() << "the task allocator cannot be controlled here";
   try {
     OutOfRange2 never(detail);
     ADD_FAILURE() << "built without memory";

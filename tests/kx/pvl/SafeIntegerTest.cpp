@@ -73,7 +73,7 @@ TEST(SafeInteger, FlaggedFormsReportOverflow) {
 }
 
 TEST(Allocation, FailureIsTheLibrarysBadAllocation) {
-  if (!platform::SetTaskAllocFailure(0)) GTEST_SKIP() << "allocator control is Linux only";
+  if (!platform::SetTaskAllocFailure(0)) GTEST_SKIP() << "the task allocator cannot be controlled here";
   void* block = nullptr;
   try {
     block = kx::pvl::Allocate(16);

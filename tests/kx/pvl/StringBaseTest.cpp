@@ -27,7 +27,7 @@ class AllocationFailure {
 };
 
 #define REQUIRE_ALLOCATION_CONTROL() \
-  if (!platform::SetTaskAllocFailure(-1)) GTEST_SKIP() << "allocator control is Linux only"
+  if (!platform::SetTaskAllocFailure(-1)) GTEST_SKIP() << "the task allocator cannot be controlled here"
 
 TEST(StringBase, DefaultStringOwnsOneZeroUnit) {
   long before = platform::TaskAllocLiveBlocks();

@@ -166,7 +166,7 @@ TEST(StringConversion, FailedConversionsLeaveTheOldText) {
   if (before >= 0) {
     EXPECT_EQ(platform::TaskAllocLiveBlocks(), before + 1);
   }
-  if (!platform::SetTaskAllocFailure(-1)) GTEST_SKIP() << "allocator control is Linux only";
+  if (!platform::SetTaskAllocFailure(-1)) GTEST_SKIP() << "the task allocator cannot be controlled here";
   WideString w = W("abc");
   LocalString more("defgh");
   const unsigned short units[] = {'z', 'z', 0};
