@@ -3,23 +3,15 @@
 #include "driver/ToDriver.h"
 #include "platform/TaskAlloc.h"
 #include "store/ToStructureCv.h"
+#include "support/TaskAllocFailure.h"
 #include "values/StatusCodes.h"
 #include "values/ToIntMsgCv.h"
 
 namespace {
 
+using support::FailingFrom;
+
 using Corvane::ToIntMsgCv;
-
-// Every task allocation from the n-th on fails while the guard lives.
-class FailingFrom {
- public:
-  explicit FailingFrom(int n) : active_(platform::SetTaskAllocFailure(n)) {}
-  ~FailingFrom() { platform::SetTaskAllocFailure(-1); }
-  bool Active() const { return active_; }
-
- private:
-  bool active_;
-};
 
 TEST(DriverAllocationTest, CreateDriverObjectAnswers81AndLeavesNothingWhenMemoryRunsOut) {
   if (!FailingFrom(-1).Active()) GTEST_SKIP() << "the task allocator cannot be controlled here";

@@ -14,12 +14,15 @@
 #include "store/ToEntityCv.h"
 #include "store/ToIAttributeImp.h"
 #include "store/ToStructureCv.h"
+#include "support/TaskAllocFailure.h"
 #include "support/TrackingAllocator.h"
 #include "values/HostAllocator.h"
 #include "values/StatusCodes.h"
 #include "values/ToValueCv.h"
 
 namespace {
+
+using support::FailingFrom;
 
 using model_test::Ascii;
 using model_test::ThrownCode;
@@ -458,19 +461,6 @@ TEST_F(AttributeCreationTest, DefinedTypesThroughTheTypeTable) {
   EXPECT_EQ(Named(target_, "more")->GetPropertyWord(ToAttributeCv::kTypeEntry), entry);
   EXPECT_EQ(Ascii(target_->GetAttributeTypeInfo(W("more"), W("ENUM"))), "colour");
 }
-
-// Every task allocation from the n-th on fails while the guard lives.
-class FailingFrom {
- public:
-  explicit FailingFrom(int n) : active_(platform::SetTaskAllocFailure(n)) {}
-  ~FailingFrom() { platform::SetTaskAllocFailure(-1); }
-  FailingFrom(const FailingFrom&) = delete;
-  FailingFrom& operator=(const FailingFrom&) = delete;
-  bool Active() const { return active_; }
-
- private:
-  bool active_;
-};
 
 // Runs the change with allocations failing from the n-th on, for growing n, until it succeeds; every
 // failed run must answer 81 and leave the entity's attribute names as they were.

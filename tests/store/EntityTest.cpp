@@ -15,16 +15,7 @@ using model_test::W;
 
 namespace {
 
-class EntityTest : public ::testing::Test {
- protected:
-  ToEntityCv* Make(const char* name) {
-    ToEntityCv* entity = model_->CreateEntity(W(name), 0);
-    EXPECT_NE(entity, nullptr) << name;
-    return entity;
-  }
-
-  model_test::ModelPtr model_ = model_test::NewModel();
-};
+class EntityTest : public model_test::ModelFixture {};
 
 TEST_F(EntityTest, StartsWithTheModelsSchemaNameAndNoLinks) {
   model_->SetSchemaName(W("ASAM19"));

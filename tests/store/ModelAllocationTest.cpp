@@ -6,21 +6,13 @@
 #include "store/ModelTestSupport.h"
 #include "store/ToEntityCv.h"
 #include "store/ToStructureCv.h"
+#include "support/TaskAllocFailure.h"
 
 using model_test::W;
 
 namespace {
 
-// Every task allocation from the n-th on fails while the guard lives.
-class FailingFrom {
- public:
-  explicit FailingFrom(int n) : active_(platform::SetTaskAllocFailure(n)) {}
-  ~FailingFrom() { platform::SetTaskAllocFailure(-1); }
-  bool Active() const { return active_; }
-
- private:
-  bool active_;
-};
+using support::FailingFrom;
 
 constexpr int kMaxAllocations = 1000;
 

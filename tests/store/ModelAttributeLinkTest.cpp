@@ -15,16 +15,7 @@ using model_test::W;
 
 namespace {
 
-class ModelAttributeLinkTest : public ::testing::Test {
- protected:
-  ToEntityCv* Make(const char* name) {
-    ToEntityCv* entity = model_->CreateEntity(W(name), 0);
-    EXPECT_NE(entity, nullptr) << name;
-    return entity;
-  }
-
-  model_test::ModelPtr model_ = model_test::NewModel();
-};
+class ModelAttributeLinkTest : public model_test::ModelFixture {};
 
 TEST_F(ModelAttributeLinkTest, DerivedEntityInheritsAndSubEntityDoesNot) {
   ToEntityCv* parent = Make("parent");

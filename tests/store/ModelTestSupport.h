@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "kx/pvl/Strings.h"
 #include "store/ToStructureCv.h"
 #include "values/StatusCodes.h"
@@ -25,6 +27,18 @@ struct ModelDeleter {
 using ModelPtr = std::unique_ptr<ToStructureCv, ModelDeleter>;
 
 inline ModelPtr NewModel() { return ModelPtr(ToStructureCv::Create()); }
+
+// A fresh model per test, with a shorthand for making entities in it.
+class ModelFixture : public ::testing::Test {
+ protected:
+  ToEntityCv* Make(const char* name) {
+    ToEntityCv* entity = model_->CreateEntity(W(name), 0);
+    EXPECT_NE(entity, nullptr) << name;
+    return entity;
+  }
+
+  ModelPtr model_ = NewModel();
+};
 
 // Runs the call and answers the bare code it throws, 0 when it throws nothing.
 template <typename F>

@@ -9,20 +9,13 @@ using model_test::W;
 
 namespace {
 
-class EntityNameIndexTest : public ::testing::Test {
+class EntityNameIndexTest : public model_test::ModelFixture {
  protected:
-  ToEntityCv* Entity(const char* name) {
-    ToEntityCv* entity = model_->CreateEntity(W(name), 0);
-    EXPECT_NE(entity, nullptr) << name;
-    return entity;
-  }
-
-  model_test::ModelPtr model_ = model_test::NewModel();
   ToEntityNameIndexCv index_{model_.get()};
 };
 
 TEST_F(EntityNameIndexTest, FindFollowsTheCaseFlag) {
-  ToEntityCv* entity = Entity("AoTest");
+  ToEntityCv* entity = Make("AoTest");
   index_.Insert(entity->StoredName(), entity);
   struct Case {
     const char* name;
@@ -41,8 +34,8 @@ TEST_F(EntityNameIndexTest, FindFollowsTheCaseFlag) {
 
 TEST_F(EntityNameIndexTest, NamesDifferingInCaseCoexistAndRemoveTakesOnlyTheirOwnEntry) {
   model_->SetCaseFlag(1);
-  ToEntityCv* upper = Entity("AB");
-  ToEntityCv* mixed = Entity("Ab");
+  ToEntityCv* upper = Make("AB");
+  ToEntityCv* mixed = Make("Ab");
   // "AB" comes first among the entries equal ignoring case.
   index_.Insert(upper->StoredName(), upper);
   index_.Insert(mixed->StoredName(), mixed);
@@ -56,8 +49,8 @@ TEST_F(EntityNameIndexTest, NamesDifferingInCaseCoexistAndRemoveTakesOnlyTheirOw
 }
 
 TEST_F(EntityNameIndexTest, RemoveOfTheSecondOfTwoEqualNamesKeepsTheFirst) {
-  ToEntityCv* first = Entity("x1");
-  ToEntityCv* second = Entity("x2");
+  ToEntityCv* first = Make("x1");
+  ToEntityCv* second = Make("x2");
   index_.Insert(W("X"), first);
   index_.Insert(W("X"), second);
   // Both entities carry the name under which they were registered.
@@ -74,8 +67,8 @@ TEST_F(EntityNameIndexTest, RemoveOfTheSecondOfTwoEqualNamesKeepsTheFirst) {
 }
 
 TEST_F(EntityNameIndexTest, ReindexMovesTheEntryToTheCurrentName) {
-  ToEntityCv* other = Entity("c");
-  ToEntityCv* entity = Entity("a");
+  ToEntityCv* other = Make("c");
+  ToEntityCv* entity = Make("a");
   index_.Insert(W("c"), other);
   index_.Insert(W("a"), entity);
   entity->SetStoredName(W("b"));
@@ -86,7 +79,7 @@ TEST_F(EntityNameIndexTest, ReindexMovesTheEntryToTheCurrentName) {
     EXPECT_EQ(index_.Find(W("a"), flag), nullptr);
     EXPECT_EQ(index_.Find(W("c"), flag), other);
   }
-  ToEntityCv* unknown = Entity("u");
+  ToEntityCv* unknown = Make("u");
   index_.Reindex(unknown);
   EXPECT_FALSE(index_.Contains(W("u"), 0));
 }

@@ -1,0 +1,21 @@
+// Fails every task allocation from the n-th on while the guard lives.
+#pragma once
+
+#include "platform/TaskAlloc.h"
+
+namespace support {
+
+class FailingFrom {
+ public:
+  explicit FailingFrom(int n) : active_(platform::SetTaskAllocFailure(n)) {}
+  ~FailingFrom() { platform::SetTaskAllocFailure(-1); }
+  FailingFrom(const FailingFrom&) = delete;
+  FailingFrom& operator=(const FailingFrom&) = delete;
+  // False where the task allocator cannot be controlled.
+  bool Active() const { return active_; }
+
+ private:
+  bool active_;
+};
+
+}  // namespace support
