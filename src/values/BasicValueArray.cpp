@@ -166,6 +166,15 @@ void BasicValueArray<C>::FreeContent() {
 }
 
 template <bool C>
+void BasicValueArray<C>::ReplaceContent(void* buffer, std::int32_t type, std::int32_t count) {
+  FreeContent();
+  this->data_ = buffer;
+  this->type_ = type;
+  this->count_ = count;
+  this->SetCapacity(count);
+}
+
+template <bool C>
 bool BasicValueArray<C>::ReusableFor(std::int32_t type, std::int32_t count) const {
   return C && this->data_ != nullptr && !IsBorrowed() && this->type_ == type && count <= this->Capacity();
 }
@@ -205,11 +214,7 @@ void BasicValueArray<C>::SetTyped(const T* data, std::int32_t count) {
     HostCvDelete(code, buffer);
     throw;
   }
-  FreeContent();
-  this->data_ = buffer;
-  this->type_ = code;
-  this->count_ = count;
-  this->SetCapacity(count);
+  ReplaceContent(buffer, code, count);
 }
 
 template <bool C>
@@ -230,19 +235,7 @@ void BasicValueArray<C>::Set(std::int32_t type, const void* data, std::int32_t c
   void BasicValueArray<C>::Name(const Element* data, std::int32_t count) { \
     SetTyped(data, count);                                                 \
   }
-OSTREVO_DEFINE_SETTER(SetByte, std::uint8_t)
-OSTREVO_DEFINE_SETTER(SetI16, std::int16_t)
-OSTREVO_DEFINE_SETTER(SetI32, std::int32_t)
-OSTREVO_DEFINE_SETTER(SetI64, std::int64_t)
-OSTREVO_DEFINE_SETTER(SetR32, float)
-OSTREVO_DEFINE_SETTER(SetR64, double)
-OSTREVO_DEFINE_SETTER(SetTime, Corvane::ToTimeCv)
-OSTREVO_DEFINE_SETTER(SetText, WideString)
-OSTREVO_DEFINE_SETTER(SetReference, Corvane::IUnknown*)
-OSTREVO_DEFINE_SETTER(SetU64, std::uint64_t)
-OSTREVO_DEFINE_SETTER(SetU32, std::uint32_t)
-OSTREVO_DEFINE_SETTER(SetU16, std::uint16_t)
-OSTREVO_DEFINE_SETTER(SetI8, std::int8_t)
+OSTREVO_VALUE_SETTERS(OSTREVO_DEFINE_SETTER)
 #undef OSTREVO_DEFINE_SETTER
 
 template <bool C>
@@ -325,11 +318,7 @@ void* BasicValueArray<C>::GetBuffer(std::int32_t type, std::int32_t count) {
   if (count < 1) return nullptr;
   void* buffer = HostCvNew(type, count);
   if (buffer == nullptr) return nullptr;
-  FreeContent();
-  this->data_ = buffer;
-  this->type_ = type;
-  this->count_ = count;
-  this->SetCapacity(count);
+  ReplaceContent(buffer, type, count);
   this->flags_ |= kReserved;
   return buffer;
 }
@@ -538,11 +527,7 @@ void BasicValueArray<C>::WriteFrom(std::int32_t position, const BasicValueArray<
       HostCvDelete(type, buffer);
       throw;
     }
-    FreeContent();
-    this->data_ = buffer;
-    this->type_ = type;
-    this->count_ = std::int32_t(total);
-    this->SetCapacity(this->count_);
+    ReplaceContent(buffer, type, std::int32_t(total));
   });
   if (!known) Throw(cErrDataType);
 }

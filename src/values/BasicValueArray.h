@@ -45,6 +45,22 @@ class ToValueCv;
 class ToValueBufferCv;
 
 // Failures are thrown as the bare cErrCodeCv.
+// The typed setters, one per element type: X(name, element).
+#define OSTREVO_VALUE_SETTERS(X)      \
+  X(SetByte, std::uint8_t)            \
+  X(SetI16, std::int16_t)             \
+  X(SetI32, std::int32_t)             \
+  X(SetI64, std::int64_t)             \
+  X(SetR32, float)                    \
+  X(SetR64, double)                   \
+  X(SetTime, Corvane::ToTimeCv)       \
+  X(SetText, WideString)              \
+  X(SetReference, Corvane::IUnknown*) \
+  X(SetU64, std::uint64_t)            \
+  X(SetU32, std::uint32_t)            \
+  X(SetU16, std::uint16_t)            \
+  X(SetI8, std::int8_t)
+
 template <bool kCapacity>
 class BasicValueArray : protected detail::ValueArrayFields<kCapacity> {
   typedef detail::ValueArrayFields<kCapacity> Fields;
@@ -84,19 +100,7 @@ class BasicValueArray : protected detail::ValueArrayFields<kCapacity> {
 #define OSTREVO_DECLARE_SETTER(Name, Element)         \
   void Name(const Element* data, std::int32_t count); \
   void Name(std::int32_t count, const Element* data) { Name(data, count); }
-  OSTREVO_DECLARE_SETTER(SetByte, std::uint8_t)
-  OSTREVO_DECLARE_SETTER(SetI16, std::int16_t)
-  OSTREVO_DECLARE_SETTER(SetI32, std::int32_t)
-  OSTREVO_DECLARE_SETTER(SetI64, std::int64_t)
-  OSTREVO_DECLARE_SETTER(SetR32, float)
-  OSTREVO_DECLARE_SETTER(SetR64, double)
-  OSTREVO_DECLARE_SETTER(SetTime, Corvane::ToTimeCv)
-  OSTREVO_DECLARE_SETTER(SetText, WideString)
-  OSTREVO_DECLARE_SETTER(SetReference, Corvane::IUnknown*)
-  OSTREVO_DECLARE_SETTER(SetU64, std::uint64_t)
-  OSTREVO_DECLARE_SETTER(SetU32, std::uint32_t)
-  OSTREVO_DECLARE_SETTER(SetU16, std::uint16_t)
-  OSTREVO_DECLARE_SETTER(SetI8, std::int8_t)
+  OSTREVO_VALUE_SETTERS(OSTREVO_DECLARE_SETTER)
 #undef OSTREVO_DECLARE_SETTER
 
   void Clear();
@@ -151,6 +155,8 @@ class BasicValueArray : protected detail::ValueArrayFields<kCapacity> {
 
  protected:
   void FreeContent();
+  // Frees the old content, then owns `buffer` of `count` elements of `type`.
+  void ReplaceContent(void* buffer, std::int32_t type, std::int32_t count);
   bool AttachBuffer(std::int32_t type, std::int32_t count, std::int32_t capacity, void* data, bool borrowed);
   bool ReusableFor(std::int32_t type, std::int32_t count) const;
 
