@@ -5,6 +5,7 @@
 #include "kx/pvl/Strings.h"
 #include "kx/pvl/TagReader.h"
 #include "platform/NarrowString.h"
+#include "sources/ModelSourcesInstall.h"
 #include "store/ToStructureCv.h"
 
 namespace {
@@ -49,6 +50,8 @@ ToDriver* ToDriver::CreateDriverObject(ToIntMsgCv* status) {
 }
 
 ToDriver::ToDriver(CvWord word, ToIntMsgCv* status) : ToDriverExCv(word, status) {
+  // The model's imports reach the reader and the base-model builder through the installed table.
+  Corvane::InstallModelSources();
   try {
     model_ = ToStructureCv::Create();
   } catch (cErrCodeCv) {

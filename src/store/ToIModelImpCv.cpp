@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "store/IEntityCv.h"
+#include "store/ModelSources.h"
 #include "store/ToEntityCv.h"
 #include "store/ToStructureCv.h"
 #include "values/StatusCodes.h"
