@@ -1,15 +1,31 @@
 #include "sources/ModelSourcesInstall.h"
 
+#include <new>
+
+#include "sources/ToBaseModelBuilderCv.h"
 #include "store/ModelSources.h"
+#include "values/StatusCodes.h"
 
 namespace Corvane {
 
 namespace {
+
+// The builder's own answer (0 or 47) is not passed on; only a build that failed is.
+std::int32_t BuildBaseModel(ToStructureCv& model, std::int32_t version) {
+  try {
+    ToBaseModelBuilderCv builder(version);
+    return builder.Build(&model) == cErrOutOfMemory ? cErrOutOfMemory : cErrOk;
+  } catch (const std::bad_alloc&) {
+    return cErrOutOfMemory;
+  }
+}
+
 // Entries are filled in as the reader, the writers and the base-model builder stand.
 const ToModelSourcesCv kModelSources = {
-    nullptr,  // readFile
-    nullptr,  // buildBaseModel
+    nullptr,         // readFile
+    BuildBaseModel,  // buildBaseModel
 };
+
 }  // namespace
 
 void InstallModelSources() { SetModelSources(&kModelSources); }

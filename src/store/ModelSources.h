@@ -18,7 +18,8 @@ namespace Corvane {
 struct ToModelSourcesCv {
   // Reads an EXPRESS schema or STEP physical file into the model, with the read log when logFlag != 0.
   std::int32_t (*readFile)(ToStructureCv& model, const WideString& path, std::int32_t logFlag);
-  // Builds the base model of the given version into the model.
+  // Builds the base model of the given version into the model: 0 when it was built or the model already
+  // had entities, 81 when the build failed and was taken back. Codes that the model throws pass through.
   std::int32_t (*buildBaseModel)(ToStructureCv& model, std::int32_t version);
 };
 

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "store/BaseModelUri.h"
 #include "store/IEntityCv.h"
 #include "store/ModelSources.h"
 #include "store/ToEntityCv.h"
@@ -18,6 +19,27 @@ const unsigned short kInstanceAttributes[] = {'i', 'n', 's', 't', 'a', 'n', 'c',
                                               't', 't', 'r', 'i', 'b', 'u', 't', 'e', 's', 0};
 const unsigned short kKindAsam[] = {'A', 'S', 'A', 'M', 0};
 const unsigned short kKindExpress[] = {'E', 'X', 'P', 0};
+
+// The version the base-model builder makes for the base-model namespace URI as import kind.
+constexpr std::int32_t kUriImportVersion = 26;
+
+// A decimal integer after leading white space, with an optional sign; reading stops at the first other
+// character, 0 when there is no digit. Values beyond the 32-bit range stop at its ends.
+std::int32_t ReadVersion(const WideString& text) {
+  const unsigned short* p = text.CStr();
+  const unsigned short* end = text.End();
+  while (p != end && (*p == ' ' || (*p >= '\t' && *p <= '\r'))) ++p;
+  bool negative = false;
+  if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  std::int64_t value = 0;
+  const std::int64_t limit = negative ? -static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::min())
+                                      : std::numeric_limits<std::int32_t>::max();
+  for (; p != end && *p >= '0' && *p <= '9'; ++p) {
+    value = value * 10 + (*p - '0');
+    if (value > limit) value = limit;
+  }
+  return static_cast<std::int32_t>(negative ? -value : value);
+}
 
 // Application name to stored name. Names without a mapping entry are their own stored names; the
 // lookup through the entity name map is completed with the name maps.
@@ -107,12 +129,27 @@ void ToIModelImpCv::DeleteEntity(const WideString& storedName) {
   if (result != cErrOk) throw static_cast<cErrCodeCv>(result);
 }
 
-void ToIModelImpCv::Import(const WideString& kind, const WideString& /*argument*/) {
+void ToIModelImpCv::Import(const WideString& kind, const WideString& argument) {
   CheckWritable();
-  // The base model ("ASAM" or the base-model namespace URI) is completed with the base-model builder,
-  // "EXP" with the schema reader.
-  if (kind.CompareNoCase(kKindAsam) == 0 || kind.CompareNoCase(kKindExpress) == 0) throw cErrNotImplemented;
+  if (kind.CompareNoCase(kKindAsam) == 0) {
+    ImportBaseModel(ReadVersion(argument));
+    return;
+  }
+  if (kind.CompareNoCase(kBaseModelUri.CStr()) == 0) {
+    ImportBaseModel(kUriImportVersion);
+    return;
+  }
+  // "EXP" is completed with the schema reader.
+  if (kind.CompareNoCase(kKindExpress) == 0) throw cErrNotImplemented;
   throw cErrCreateFailed;
+}
+
+void ToIModelImpCv::ImportBaseModel(std::int32_t version) {
+  const ToModelSourcesCv* sources = GetModelSources();
+  if (sources == nullptr || sources->buildBaseModel == nullptr) throw cErrNotImplemented;
+  // The builder leaves a model that already has entities as it is; a build that failed is reported.
+  const std::int32_t status = sources->buildBaseModel(*AsStructure(), version);
+  if (status != cErrOk) throw static_cast<cErrCodeCv>(status);
 }
 
 WideString& ToIModelImpCv::AttributeAliasToStored(WideString& out, const WideString& entityName,

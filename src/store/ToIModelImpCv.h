@@ -54,6 +54,10 @@ class ToIModelImpCv : public IModelCv {
   IEnumCv* CreateEnumImpl(const WideString& name, IModelNamespaceCv* view);
   // As GetEnumByName, null instead of the throw.
   IEnumCv* FindEnum(const WideString& name);
+  // Take back an enumeration or a namespace view that a failed model build made, without allocating:
+  // removed from its list and released; one that a holder still keeps is detached from the model.
+  void DiscardEnum(IEnumCv* enumeration) noexcept;
+  void DiscardNamespace(IModelNamespaceCv* view) noexcept;
   // Called by an enumeration deleted from the list as it frees itself.
   void ForgetRetiredEnum(IEnumCv* enumeration);
   void SetLocked(unsigned char value) { locked_ = value; }
@@ -66,6 +70,9 @@ class ToIModelImpCv : public IModelCv {
   ToIModelImpCv(const ToIModelImpCv&) = delete;
   ToIModelImpCv& operator=(const ToIModelImpCv&) = delete;
 
+  // Import of the base model through the sources library; throws 1 when it is not installed, 81 when
+  // the build failed.
+  void ImportBaseModel(std::int32_t version);
   // Lets go of every enumeration and then every namespace view, each released once.
   void ReleaseEnumsAndNamespaces();
 

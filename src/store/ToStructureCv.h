@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "kx/pvl/Strings.h"
@@ -77,6 +78,8 @@ class ToStructureCv final : public Corvane::ToIModelImpCv {
   WideString GetSchemaName() const { return schemaName_; }
   const WideString& SchemaNameRef() const { return schemaName_; }
   void SetSchemaName(const WideString& name) { schemaName_ = name; }
+  // Takes the text over without allocating.
+  void SetSchemaName(WideString&& name) noexcept { schemaName_ = std::move(name); }
   WideString GetVersion() const { return version_; }
   std::int32_t GetCaseFlag() const { return caseFlag_; }
   void SetCaseFlag(std::int32_t value) { caseFlag_ = value; }

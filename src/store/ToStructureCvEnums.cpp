@@ -75,6 +75,14 @@ void ToIModelImpCv::DeleteEnum(const WideString& name) {
   if (enumeration->Release() > 0) retiredEnums_.push_back(enumeration);
 }
 
+void ToIModelImpCv::DiscardEnum(IEnumCv* enumeration) noexcept {
+  auto it = std::find(enums_.begin(), enums_.end(), enumeration);
+  if (it == enums_.end()) return;
+  enums_.erase(it);
+  ToIEnumImpCv* held = static_cast<ToIEnumImpCv*>(enumeration);
+  if (held->Release() > 0) held->DetachModel();
+}
+
 void ToIModelImpCv::ForgetRetiredEnum(IEnumCv* enumeration) {
   auto it = std::find(retiredEnums_.begin(), retiredEnums_.end(), enumeration);
   if (it != retiredEnums_.end()) retiredEnums_.erase(it);

@@ -1,4 +1,5 @@
 // The model's namespace views, in order of creation, each entry holding one reference.
+#include <algorithm>
 #include <new>
 
 #include "store/ToEntityCv.h"
@@ -62,6 +63,14 @@ IModelNamespaceCv* ToIModelImpCv::FindNamespaceByUri(const WideString& uri) {
     if (ViewOf(view)->UriRef().Compare(uri) == 0) return view;
   }
   return nullptr;
+}
+
+void ToIModelImpCv::DiscardNamespace(IModelNamespaceCv* view) noexcept {
+  auto it = std::find(namespaces_.begin(), namespaces_.end(), view);
+  if (it == namespaces_.end()) return;
+  namespaces_.erase(it);
+  ToIModelNamespaceImpCv* held = static_cast<ToIModelNamespaceImpCv*>(view);
+  if (held->Release() > 0) held->DetachModel();
 }
 
 std::int32_t ToIModelImpCv::GetNamespaceCount() { return static_cast<std::int32_t>(namespaces_.size()); }
