@@ -200,9 +200,11 @@ void ToBaseModelBuilderCv::BuildRun::SetFlag(ToEntityCv* entity, const WideStrin
 }
 
 ToEntityCv* ToBaseModelBuilderCv::BuildRun::Entity(const char* name) {
-  ToEntityCv* entity = model_.FindEntityByStoredName(WideString(name));
-  Check(entity != nullptr);
-  return entity;
+  // The rows name only entities of kEntities; searching those spares a lookup by case-folded name.
+  std::size_t row = 0;
+  while (row < kEntityCount && !SameText(kEntities[row].name, name)) ++row;
+  Check(row < kEntityCount && made_[row] != nullptr);
+  return made_[row];
 }
 
 Corvane::IEnumCv* ToBaseModelBuilderCv::BuildRun::Enumeration(const char* name) {
