@@ -41,6 +41,9 @@ constexpr bool MadeWithEntityFollowsEntities() {
 static_assert(MadeWithEntityFollowsEntities(), "kMadeWithEntity must follow the order of kEntities");
 
 constexpr std::size_t kEntityCount = CountOf(kEntities);
+static_assert(SameText(kEntities[kEntityCount - 1].name, "asam_appl_entity") &&
+                  kEntities[kEntityCount - 1].slot == kNoSlot,
+              "the application root is made last");
 
 constexpr Corvane::AsciiWide<9> kOptionalKeyword("OPTIONAL");
 constexpr Corvane::AsciiWide<9> kAggrTypeKeyword("AGGRTYPE");
