@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/TaskAlloc.h"
+#include "support/SlotCall.h"
 #include "support/TaskAllocFailure.h"
 #include "util/ITimeFormat.h"
 
@@ -285,18 +286,7 @@ TEST(TimeFormat, FailedAllocationLeaksNothingAndKeepsTheFormat) {
   }
 }
 
-// Member calls of the 32-bit Windows build pass the object in a register.
-#if defined(_WIN32) && !defined(_WIN64)
-#define SLOT_THISCALL __thiscall
-#else
-#define SLOT_THISCALL
-#endif
-
-template <typename R, typename... A>
-R CallSlot(void* object, int slot, A... args) {
-  using Fn = R(SLOT_THISCALL*)(void*, A...);
-  return reinterpret_cast<Fn>((*static_cast<void***>(object))[slot])(object, args...);
-}
+using support::CallSlot;
 
 TEST(TimeFormat, SlotOrder) {
   void* f = CreateTimeFormat(W("yyyy"), W("ymdhnsf"));
