@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "store/IEntityCv.h"
+#include "store/ModelCopy.h"
 #include "store/ModelSources.h"
 #include "store/ToEntityCv.h"
 #include "store/ToStructureCv.h"
@@ -113,6 +114,10 @@ void ToIModelImpCv::Import(const WideString& kind, const WideString& /*argument*
   // "EXP" with the schema reader.
   if (kind.CompareNoCase(kKindAsam) == 0 || kind.CompareNoCase(kKindExpress) == 0) throw cErrNotImplemented;
   throw cErrCreateFailed;
+}
+
+void ToIModelImpCv::CopyInto(IModelCv* target, const WideString& kind, const WideString& version) {
+  CopyModelInto(this, target, kind, version);
 }
 
 WideString& ToIModelImpCv::AttributeAliasToStored(WideString& out, const WideString& entityName,
