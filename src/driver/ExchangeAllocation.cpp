@@ -18,10 +18,11 @@ constexpr std::size_t kTextHeader = alignof(NarrowString) > sizeof(std::uint32_t
 typedef std::unordered_map<const void*, ExchangeBlock> BlockMap;
 
 // Process-wide like the host allocator it stands beside; the system starts no
-// thread. Never destroyed, so that buffers freed late still find their entry.
+// thread. Exchange arrays live only for the length of a call, so none is
+// freed after the module's statics are gone.
 BlockMap& Blocks() {
-  static BlockMap* blocks = new BlockMap();
-  return *blocks;
+  static BlockMap blocks;
+  return blocks;
 }
 
 std::int32_t BlockType(std::int32_t type) { return type >= dtByte && type <= dtReference ? type : dtNone; }
@@ -131,3 +132,5 @@ bool FindExchangeBlock(const void* buffer, ExchangeBlock& block) {
 void ForgetExchangeBlock(const void* buffer) {
   if (buffer != nullptr) Blocks().erase(buffer);
 }
+
+std::size_t ExchangeLiveBlocks() { return Blocks().size(); }

@@ -7,6 +7,7 @@
 // makes the driver read or free past it, nor free it as another type.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Null when the buffer cannot be had or its byte size exceeds 32 bits. Types
@@ -31,3 +32,6 @@ struct ExchangeBlock {
 bool FindExchangeBlock(const void* buffer, ExchangeBlock& block);
 // The buffer has passed to the host, whose allocator frees it from now on.
 void ForgetExchangeBlock(const void* buffer);
+// Buffers handed out and still the driver's. The list of them keeps each one
+// reachable, so leak checkers no longer see a lost one: tests count here.
+std::size_t ExchangeLiveBlocks();

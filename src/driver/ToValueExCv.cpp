@@ -208,7 +208,7 @@ bool ToValueExCv::Detach() {
 
 void ToValueExCv::Clear() {
   if (data_ != nullptr && !IsBorrowed()) {
-    if (type_ == dtReference) DeleteRecords();
+    DeleteRecords();
     ExchangeDelete(type_, data_);
   }
   TakeBuffer(nullptr, 0, 0, 0);
@@ -222,8 +222,16 @@ void ToValueExCv::TakeBuffer(void* data, std::int32_t type, std::int32_t count, 
 }
 
 void ToValueExCv::DeleteRecords() {
+  // A record array from ExchangeNew is zero-filled, so every slot it was made
+  // with can be looked at, whatever type and count the record reports.
+  ExchangeBlock block;
+  std::int32_t count = 0;
+  if (FindExchangeBlock(data_, block)) {
+    count = block.type == dtReference ? block.count : 0;
+  } else if (type_ == dtReference) {
+    count = count_;
+  }
   ToInstExIdCv** records = static_cast<ToInstExIdCv**>(data_);
-  const std::int32_t count = UsableCount();
   for (std::int32_t i = 0; i < count; ++i) ToInstExIdCv::Delete(records[i]);
 }
 
@@ -347,8 +355,11 @@ void ToValueExCv::MoveToValue(ToValueCv& target, ToStructureCv* model, Corvane::
   // former content.
   ToValueCv temporary(hostType, count, data_, 1);
   target.Swap(temporary);
-  if (IsBorrowed()) target.Detach();
-  if (ours) ForgetExchangeBlock(data_);
+  if (IsBorrowed()) {
+    target.Detach();
+  } else if (ours) {
+    ForgetExchangeBlock(data_);
+  }
   flags_ |= kBorrowed;
   Clear();
 }

@@ -67,8 +67,8 @@ class ToValueExCv {
   bool Attach(std::int32_t type, std::int32_t count, void* data);
   // Marks the buffer Borrowed; false when Reserved or already Borrowed.
   bool Detach();
-  // A Borrowed buffer is only forgotten; an owned one is freed, for type 9
-  // with its records. Then the array is empty.
+  // A Borrowed buffer is only forgotten; an owned one is freed, an array of
+  // records with its records. Then the array is empty.
   void Clear();
 
   std::int32_t GetType() const { return IsReserved() ? 0 : type_; }

@@ -80,6 +80,7 @@ class ExchangeRecordsTest : public ::testing::Test {
     ToStructureCv::Destroy(model_);
     EXPECT_EQ(support::TrackingAllocator::LiveCount(), 0);
     EXPECT_EQ(support::TrackingAllocator::ErrorCount(), 0);
+    EXPECT_EQ(ExchangeLiveBlocks(), 0u) << "every driver-heap array freed";
     SetReferenceEqualityCv(nullptr);
     BindHostCvAllocators(nullptr, nullptr);
   }
