@@ -162,7 +162,8 @@ void Fill(void* buffer, std::int32_t type, std::int32_t count, FuzzedDataProvide
     ToInstExIdCv** records = static_cast<ToInstExIdCv**>(buffer);
     for (std::int32_t i = 0; i < count; ++i) records[i] = input.ConsumeBool() ? NewRecord(input) : nullptr;
   } else {
-    const std::size_t bytes = static_cast<std::size_t>(count) * (ExchangeElementSize(type) ? ExchangeElementSize(type) : 1);
+    const std::size_t bytes =
+        static_cast<std::size_t>(count) * (ExchangeElementSize(type) ? ExchangeElementSize(type) : 1);
     const std::vector<std::uint8_t> content = input.ConsumeBytes<std::uint8_t>(bytes);
     if (!content.empty()) std::memcpy(buffer, content.data(), content.size());
   }
@@ -228,7 +229,8 @@ void PluginToHost(FuzzedDataProvider& input, ToStructureCv* model) {
   // A buffer the record only borrowed is still the plug-in's to free, records and all.
   if (source == 0 && borrowed && buffer != nullptr) {
     if (madeType == dtReference) {
-      for (std::int32_t i = 0; i < madeCount; ++i) ToInstExIdCv::Delete(static_cast<ToInstExIdCv**>(buffer)[i]);
+      for (std::int32_t i = 0; i < madeCount; ++i)
+        ToInstExIdCv::Delete(static_cast<ToInstExIdCv**>(buffer)[i]);
     }
     ExchangeDelete(madeType, buffer);
   }
@@ -268,7 +270,8 @@ void FillHost(ToValueCv& host, std::int32_t type, std::int32_t count, FuzzedData
     }
   } else {
     const std::size_t size = HostElementSize(type);
-    const std::vector<std::uint8_t> bytes = input.ConsumeBytes<std::uint8_t>(static_cast<std::size_t>(count) * size);
+    const std::vector<std::uint8_t> bytes =
+        input.ConsumeBytes<std::uint8_t>(static_cast<std::size_t>(count) * size);
     std::vector<std::uint8_t> padded(static_cast<std::size_t>(count) * size + 1);
     if (!bytes.empty()) std::memcpy(padded.data(), bytes.data(), bytes.size());
     host.Set(type, padded.data(), count);

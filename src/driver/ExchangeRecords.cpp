@@ -86,7 +86,8 @@ Corvane::IPluginInstanceCv* ToInstExIdCv::ToPluginInstance(ToStructureCv* model)
     const WideString first = WideFromAnsi(firstText);
     const WideString storedName = WideFromAnsi(entityName);
     std::int32_t status = 0;
-    return Corvane::ToIPluginInstanceImp::Create(first, id, ApplicationEntityName(model, storedName), &status);
+    return Corvane::ToIPluginInstanceImp::Create(first, id, ApplicationEntityName(model, storedName),
+                                                 &status);
   } catch (const std::exception&) {
     // Memory, or a text without a UTF-16 form: no identifier, and no code to report.
     return nullptr;

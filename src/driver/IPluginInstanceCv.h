@@ -17,16 +17,16 @@ extern const GUID IID_IPluginInstanceCv;
 // not change.
 class IPluginInstanceCv : public IUnknown {
  public:
-  virtual WideString& GetFirstText(WideString& out) = 0;          // 3
-  virtual std::int32_t GetId() = 0;                               // 4
-  virtual WideString& GetEntityName(WideString& out) = 0;         // 5
+  virtual WideString& GetFirstText(WideString& out) = 0;   // 3
+  virtual std::int32_t GetId() = 0;                        // 4
+  virtual WideString& GetEntityName(WideString& out) = 0;  // 5
   // Throws the bare cErrCodeCv 82 when nothing is bound.
   virtual void* GetBoundObject() = 0;                             // 6
   virtual std::int32_t SetFirstText(const WideString& text) = 0;  // 7
   virtual void* PeekBoundObject() = 0;                            // 8
   // Stored without reference counting.
-  virtual void* SetBoundObject(void* object) = 0;                 // 9
-  virtual bool IsSame(IPluginInstanceCv* other) = 0;              // 10
+  virtual void* SetBoundObject(void* object) = 0;     // 9
+  virtual bool IsSame(IPluginInstanceCv* other) = 0;  // 10
 
  protected:
   ~IPluginInstanceCv() = default;

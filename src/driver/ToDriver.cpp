@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "kx/pvl/Strings.h"
 #include "driver/ToIPluginInstanceImp.h"
+#include "kx/pvl/Strings.h"
 #include "kx/pvl/TagReader.h"
 #include "platform/NarrowString.h"
 #include "sources/ModelSourcesInstall.h"

@@ -16,8 +16,8 @@ class ToIPluginInstanceImp final : public IPluginInstanceCv {
  public:
   // A new identifier with count 1 and *status 0; null with *status 81 when
   // it cannot be made.
-  static ToIPluginInstanceImp* Create(const WideString& firstText, std::int32_t id, const WideString& entityName,
-                                      std::int32_t* status);
+  static ToIPluginInstanceImp* Create(const WideString& firstText, std::int32_t id,
+                                      const WideString& entityName, std::int32_t* status);
 
   HRESULT CV_STDCALL QueryInterface(const GUID& iid, void** out) override;
   ULONG CV_STDCALL AddRef() override;

@@ -15,7 +15,8 @@ ToNamedValueExCv& ToNamedValueExCv::operator=(const ToNamedValueExCv& other) {
   return *this;
 }
 
-void ToNamedValueExCv::FromAttrValue(const char* storedName, const ToAttrValueCv& value, ToStructureCv* model) {
+void ToNamedValueExCv::FromAttrValue(const char* storedName, const ToAttrValueCv& value,
+                                     ToStructureCv* model) {
   start_ = value.GetStart();
   count_ = value.GetCount();
   value_.AssignFromValue(value.Value(), model);

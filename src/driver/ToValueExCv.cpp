@@ -46,7 +46,8 @@ void CopyElements<ToInstExIdCv*>(ToInstExIdCv** target, ToInstExIdCv* const* sou
 // for null and for objects of another kind.
 Corvane::IPluginInstanceCv* AsInstance(Corvane::IUnknown* object) {
   void* instance = nullptr;
-  if (object == nullptr || object->QueryInterface(Corvane::IID_IPluginInstanceCv, &instance) != 0) return nullptr;
+  if (object == nullptr || object->QueryInterface(Corvane::IID_IPluginInstanceCv, &instance) != 0)
+    return nullptr;
   return static_cast<Corvane::IPluginInstanceCv*>(instance);
 }
 
@@ -236,15 +237,21 @@ void ToValueExCv::DeleteRecords() {
 }
 
 std::int32_t ToValueExCv::UsableCount() const {
-  if (data_ == nullptr || count_ <= 0) return 0;
   ExchangeBlock block;
+  const bool ours = FindExchangeBlock(data_, block);
+  return UsableCount(ours ? &block : nullptr);
+}
+
+std::int32_t ToValueExCv::UsableCount(const ExchangeBlock* block) const {
+  if (data_ == nullptr || count_ <= 0) return 0;
   // An outside buffer (attached, or a host buffer lent) is taken at its word.
-  if (!FindExchangeBlock(data_, block)) return count_;
+  if (block == nullptr) return count_;
   const std::int32_t type = ExchangeTypeToHostType(type_);
-  if (block.type == type) return std::min(count_, block.count);
-  if (!IsPlainNumberType(type) || !IsPlainNumberType(block.type)) return 0;
-  const std::uint64_t bytes = std::uint64_t(block.count) * ExchangeElementSize(block.type);
-  return static_cast<std::int32_t>(std::min<std::uint64_t>(std::uint64_t(count_), bytes / ExchangeElementSize(type)));
+  if (block->type == type) return std::min(count_, block->count);
+  if (!IsPlainNumberType(type) || !IsPlainNumberType(block->type)) return 0;
+  const std::uint64_t bytes = std::uint64_t(block->count) * ExchangeElementSize(block->type);
+  return static_cast<std::int32_t>(
+      std::min<std::uint64_t>(std::uint64_t(count_), bytes / ExchangeElementSize(type)));
 }
 
 void ToValueExCv::AssignFromValue(const ToValueCv& value, ToStructureCv* model) {
@@ -302,14 +309,14 @@ void ToValueExCv::MoveToValue(ToValueCv& target, ToStructureCv* model, Corvane::
     }
     return;
   }
-  const std::int32_t count = IsReserved() ? 0 : UsableCount();
+  ExchangeBlock block;
+  const bool ours = FindExchangeBlock(data_, block);
+  const std::int32_t count = IsReserved() ? 0 : UsableCount(ours ? &block : nullptr);
   if (count <= 0) {
     target.Clear();
     return;
   }
   const std::int32_t hostType = ExchangeTypeToHostType(type_);
-  ExchangeBlock block;
-  const bool ours = FindExchangeBlock(data_, block);
   if (IsHeapType(type_) || (ours && block.type != hostType)) {
     // Converted, or numbers that the buffer was not made for: written into a
     // buffer of the host's, while this array keeps its own.

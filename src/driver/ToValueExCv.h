@@ -11,6 +11,7 @@
 
 class ToStructureCv;
 class ToValueCv;
+struct ExchangeBlock;
 
 // Four 32-bit fields: element buffer, flags, exchange type 1 to 9 (0 for
 // none), element count. Element buffers: the plain numbers of types 1 to 6,
@@ -97,6 +98,8 @@ class ToValueExCv {
   // buffer that ExchangeNew made holds, and none when the buffer was made
   // for times, texts or records of another type.
   std::int32_t UsableCount() const;
+  // The same with the buffer's entry already looked up (null: not one of ExchangeNew's).
+  std::int32_t UsableCount(const ExchangeBlock* block) const;
   void DeleteRecords();
   void TakeBuffer(void* data, std::int32_t type, std::int32_t count, std::uint32_t flags);
 

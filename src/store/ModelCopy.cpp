@@ -50,7 +50,8 @@ bool CopyFromBase(IAttributeCv* attribute, IEntityCv* target, const WideString& 
   return true;
 }
 
-void CopyAttribute(IAttributeCv* attribute, IEntityCv* target, IModelCv* targetModel, const WideString& baseUri) {
+void CopyAttribute(IAttributeCv* attribute, IEntityCv* target, IModelCv* targetModel,
+                   const WideString& baseUri) {
   if (target->FindAttribute(attribute->GetName()) != nullptr) return;
   if (CopyFromBase(attribute, target, baseUri)) return;
   std::int64_t minimum = 0;
@@ -63,8 +64,8 @@ void CopyAttribute(IAttributeCv* attribute, IEntityCv* target, IModelCv* targetM
     IEntityCv* referenced = attribute->GetReferencedEntity(refType);
     target->CreateReference(attribute->GetName(), referenced->GetName(), minimum, maximum, refType);
   } else if (IEnumCv* enumeration = attribute->GetEnum()) {
-    target->CreateEnumAttribute(attribute->GetName(), targetModel->GetEnumByName(enumeration->GetName()), minimum,
-                                maximum);
+    target->CreateEnumAttribute(attribute->GetName(), targetModel->GetEnumByName(enumeration->GetName()),
+                                minimum, maximum);
   } else {
     target->CreateAttribute(attribute->GetName(), dataType, minimum, maximum);
   }
@@ -145,7 +146,8 @@ void CopyEnumsInto(IModelCv* source, IModelCv* target, const WideString& baseUri
   }
 }
 
-void CopyEntitiesInPasses(const std::vector<IEntityCv*>& entities, IModelCv* target, const WideString& baseUri) {
+void CopyEntitiesInPasses(const std::vector<IEntityCv*>& entities, IModelCv* target,
+                          const WideString& baseUri) {
   std::vector<IEntityCv*> pass = entities;
   for (;;) {
     std::vector<IEntityCv*> pending;

@@ -24,7 +24,8 @@ void CopyModelInto(IModelCv* source, IModelCv* target, const WideString& kind, c
 void CopyEnumsInto(IModelCv* source, IModelCv* target, const WideString& baseUri);
 // Pass 2: creates the entities whose parents the target has, and runs again
 // on the rest while each pass creates something.
-void CopyEntitiesInPasses(const std::vector<IEntityCv*>& entities, IModelCv* target, const WideString& baseUri);
+void CopyEntitiesInPasses(const std::vector<IEntityCv*>& entities, IModelCv* target,
+                          const WideString& baseUri);
 // Creates one entity through the creator (the target model when `creator` is
 // null, else that namespace view of it), or lists it as pending while the
 // target lacks its parent.

@@ -48,7 +48,8 @@ ToInstExIdCv* NewRecord(const char* firstText, std::int32_t id, const char* enti
 
 IPluginInstanceCv* NewInstance(const char* firstText, std::int32_t id, const char* entityName) {
   std::int32_t status = -1;
-  IPluginInstanceCv* instance = Corvane::ToIPluginInstanceImp::Create(W(firstText), id, W(entityName), &status);
+  IPluginInstanceCv* instance =
+      Corvane::ToIPluginInstanceImp::Create(W(firstText), id, W(entityName), &status);
   EXPECT_EQ(status, 0);
   return instance;
 }
@@ -197,7 +198,8 @@ TEST_F(ExchangeRecordsTest, PluginValuesAsTheHostGetsThem) {
   IPluginInstanceCv* expectedInstance = NewInstance("", 7, "Meas");
   Corvane::IUnknown* expectedReferences[2] = {expectedInstance, nullptr};
   const ToTimeCv expectedTimes[1] = {ToTimeCv(60084288000.0 + 3.0, 0.5)};
-  const WideString expectedTexts[2] = {W("a"), WideString(std::uint32_t(1), static_cast<unsigned short>(0xE9))};
+  const WideString expectedTexts[2] = {W("a"),
+                                       WideString(std::uint32_t(1), static_cast<unsigned short>(0xE9))};
   const std::uint8_t bytes[2] = {1, 255};
   const std::int16_t shorts[1] = {-7};
   const std::int32_t ints[2] = {1, -2};
@@ -216,7 +218,8 @@ TEST_F(ExchangeRecordsTest, PluginValuesAsTheHostGetsThem) {
       {"64-bit", Answer<std::int64_t>(dtI64, 1, {longs[0]}), ToValueCv(dtI64, 1, longs)},
       {"floats", Answer<float>(dtR32, 1, {0.5f}), ToValueCv(dtR32, 1, floats)},
       {"doubles", Answer<double>(dtR64, 2, {1.25, -3.5}), ToValueCv(dtR64, 2, doubles)},
-      {"times", Answer<ToTimeExCv>(dtTime, 1, {ToTimeExCv{60084288003.0, 0.5}}), ToValueCv(dtTime, 1, expectedTimes)},
+      {"times", Answer<ToTimeExCv>(dtTime, 1, {ToTimeExCv{60084288003.0, 0.5}}),
+       ToValueCv(dtTime, 1, expectedTimes)},
       {"texts from ANSI", Answer<NarrowString>(dtText, 2, {NarrowString("a"), NarrowString("\xE9")}),
        ToValueCv(dtText, 2, expectedTexts)},
       {"identifiers", Answer<ToInstExIdCv*>(dtReference, 2, {NewRecord("", 7, "Meas"), nullptr}),
@@ -257,7 +260,10 @@ TEST_F(ExchangeRecordsTest, NamedValuesCarryTheirRangeAndName) {
   value.FromNamedValue(defaults, model_);
   EXPECT_EQ(value.GetStart(), 0);
   EXPECT_EQ(value.GetCount(), 2);
-  EXPECT_STREQ(value.GetName().CStr(), "Gr\xF6\xDF" "e") << "the host's name, converted and not translated";
+  EXPECT_STREQ(value.GetName().CStr(),
+               "Gr\xF6\xDF"
+               "e")
+      << "the host's name, converted and not translated";
   EXPECT_EQ(value.Value().GetData(), defaults.Value().GetData());
 
   ToNamedValueExCv copy(value);
@@ -359,7 +365,8 @@ TEST_F(ExchangeRecordsTest, AnswersNeverMakeTheDriverReadOrFreeWhatItShouldNot) 
   ToValueCv doubles;
   many.MoveToValue(doubles, model_, status_);
   EXPECT_EQ(doubles.GetCount(), 4);
-  ToValueExCv texts = Answer<NarrowString>(dtText, 10, {NarrowString("a"), NarrowString("b"), NarrowString("c")});
+  ToValueExCv texts =
+      Answer<NarrowString>(dtText, 10, {NarrowString("a"), NarrowString("b"), NarrowString("c")});
   ToValueCv wide;
   texts.MoveToValue(wide, model_, status_);
   EXPECT_EQ(wide.GetCount(), 3);

@@ -13,8 +13,8 @@
 #include "support/SlotCalls.h"
 #include "support/TaskAllocFailure.h"
 #include "support/TrackingAllocator.h"
-#include "values/HostAllocator.h"
 #include "values/BasicValueArray.h"
+#include "values/HostAllocator.h"
 #include "values/StatusCodes.h"
 #include "values/ToIntMsgCv.h"
 #include "values/ToValueCv.h"
@@ -107,7 +107,9 @@ TEST(PluginInstanceTest, SlotsAsAHostCallsThem) {
   void* object = instance;
   // Slots 0 to 2: the callee removes the arguments, the object comes first.
   void* out = nullptr;
-  EXPECT_EQ((CallUnknown<HRESULT, const Corvane::GUID&, void**>(object, 0, Corvane::IID_IPluginInstanceCv, &out)), 0);
+  EXPECT_EQ(
+      (CallUnknown<HRESULT, const Corvane::GUID&, void**>(object, 0, Corvane::IID_IPluginInstanceCv, &out)),
+      0);
   EXPECT_EQ(out, object);
   EXPECT_EQ(CallUnknown<ULONG>(object, 1), 3u);
   EXPECT_EQ(CallUnknown<ULONG>(object, 2), 2u);

@@ -182,10 +182,10 @@ TEST_F(ModelCopyTest, AnEntityBeforeItsParentIsCreatedInALaterPass) {
   for (const std::string& call : host_.Calls())
     if (call.find("CreateEntityFrom") != std::string::npos) creations.push_back(call);
   // By name, "Achild" and "Sub" come before their parents and wait for the second pass.
-  EXPECT_EQ(creations, (std::vector<std::string>{":CreateEntityFrom(Other,aomeasurement,0)",
-                                                 "CreateEntityFrom(Test,aotest,0)",
-                                                 "CreateEntityFrom(Zparent,aotest,0)",
-                                                 "CreateEntityFrom(Achild,Zparent,1)", "CreateEntityFrom(Sub,Test,1)"}));
+  EXPECT_EQ(creations,
+            (std::vector<std::string>{":CreateEntityFrom(Other,aomeasurement,0)",
+                                      "CreateEntityFrom(Test,aotest,0)", "CreateEntityFrom(Zparent,aotest,0)",
+                                      "CreateEntityFrom(Achild,Zparent,1)", "CreateEntityFrom(Sub,Test,1)"}));
 }
 
 TEST_F(ModelCopyTest, EntitiesThatCanNeverBeCreatedEndInTheDeadlockText) {
@@ -210,7 +210,8 @@ TEST_F(ModelCopyTest, AnAttributeTheTargetRefusesIsSkipped) {
   host_.ThrowOn("Test.owner.SetInverseByName(Other,owned)", cErrAttributeNotFound);
   Copy();
   support::HostEntity* test = host_.Entity("Test");
-  EXPECT_EQ(test->AttributeNames(), (std::vector<std::string>{"instance_attributes", "name", "color", "owner"}));
+  EXPECT_EQ(test->AttributeNames(),
+            (std::vector<std::string>{"instance_attributes", "name", "color", "owner"}));
   EXPECT_EQ(host_.Entity("Sub")->Attribute("size")->GetDataType(), dtI32);
   // The other side of the refused link was made from the other entity.
   EXPECT_EQ(test->Attribute("owner")->Inverse(), host_.Entity("Other")->Attribute("owned"));
@@ -231,7 +232,8 @@ TEST_F(ModelCopyTest, AHostThatThrowsPartWayStopsTheCopyWithItsCode) {
   for (const Case& c : cases) {
     HostModel host{W(kBaseUri)};
     host.ThrowOn(c.call, c.code);
-    EXPECT_EQ(ThrownCode([&] { Corvane::CopyModelInto(model_, &host, W("ASAM"), W("29")); }), c.code) << c.shows;
+    EXPECT_EQ(ThrownCode([&] { Corvane::CopyModelInto(model_, &host, W("ASAM"), W("29")); }), c.code)
+        << c.shows;
     EXPECT_EQ(host.Calls().back(), c.call) << c.shows << ": nothing after the throw";
   }
   HostModel host{W(kBaseUri)};

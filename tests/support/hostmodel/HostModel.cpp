@@ -233,7 +233,8 @@ HostAttribute* HostEntity::FromBase(const WideString& name, HostAttribute* base,
   return attribute;
 }
 
-Corvane::IAttributeCv* HostEntity::CreateAttributeFromBase(const WideString& name, const WideString& baseName) {
+Corvane::IAttributeCv* HostEntity::CreateAttributeFromBase(const WideString& name,
+                                                           const WideString& baseName) {
   Record("CreateAttributeFromBase(" + Ascii(name) + "," + Ascii(baseName) + ")");
   return FromBase(name, BaseAttributeNamed(baseName), nullptr);
 }
@@ -245,7 +246,8 @@ Corvane::IAttributeCv* HostEntity::CreateAttributeFromBaseAttribute(const WideSt
   return FromBase(name, BaseAttributeNamed(base->GetStoredName()), nullptr);
 }
 
-Corvane::IAttributeCv* HostEntity::CreateReferenceFromBaseTo(const WideString& name, const WideString& baseName,
+Corvane::IAttributeCv* HostEntity::CreateReferenceFromBaseTo(const WideString& name,
+                                                             const WideString& baseName,
                                                              Corvane::IEntityCv* target) {
   if (target == nullptr) Fail(cErrEntityNotFound);
   return CreateReferenceFromBase(name, baseName, target->GetName());
@@ -280,8 +282,8 @@ Corvane::IAttributeCv* HostEntity::CreateReferenceTo(const WideString& name, Cor
 
 Corvane::IAttributeCv* HostEntity::CreateEnumAttribute(const WideString& name, Corvane::IEnumCv* enumeration,
                                                        std::int64_t minimum, std::int64_t maximum) {
-  Record("CreateEnumAttribute(" + Ascii(name) + "," + (enumeration ? Ascii(enumeration->GetName()) : "-") + "," +
-         Number(minimum) + "," + Number(maximum) + ")");
+  Record("CreateEnumAttribute(" + Ascii(name) + "," + (enumeration ? Ascii(enumeration->GetName()) : "-") +
+         "," + Number(minimum) + "," + Number(maximum) + ")");
   if (enumeration == nullptr) Fail(cErrEnumeration);
   HostAttribute* attribute = AddAttribute(name, dtText, minimum, maximum);
   attribute->enum_ = static_cast<HostEnum*>(enumeration);
@@ -309,7 +311,8 @@ Corvane::IEntityCv* HostEntity::GetParent() { return parent_; }
 
 Corvane::IEntityCv* HostEntity::GetBaseEntity() {
   for (HostEntity* entity = this; entity != nullptr; entity = entity->parent_) {
-    if (entity->namespace_ != nullptr && entity->namespace_->Uri().Compare(model_->baseUri_) == 0) return entity;
+    if (entity->namespace_ != nullptr && entity->namespace_->Uri().Compare(model_->baseUri_) == 0)
+      return entity;
   }
   return nullptr;
 }
@@ -492,7 +495,9 @@ void HostEnum::AddItemOptional(const WideString& name, const std::int32_t* value
 
 Corvane::IModelCv* HostEnum::GetModel() { return model_; }
 
-bool HostEnum::IsBaseEnum() { return namespace_ != nullptr && namespace_->Uri().Compare(model_->baseUri_) == 0; }
+bool HostEnum::IsBaseEnum() {
+  return namespace_ != nullptr && namespace_->Uri().Compare(model_->baseUri_) == 0;
+}
 
 Corvane::IModelNamespaceCv* HostEnum::GetNamespace() { return namespace_; }
 
@@ -545,14 +550,16 @@ Corvane::IEntityCv* HostNamespace::GetEntityByName(const WideString& name) {
   return model_->GetEntityByName(Qualified(name));
 }
 
-Corvane::IEntityCv* HostNamespace::FindEntity(const WideString& name) { return model_->FindEntity(Qualified(name)); }
+Corvane::IEntityCv* HostNamespace::FindEntity(const WideString& name) {
+  return model_->FindEntity(Qualified(name));
+}
 
 Corvane::IEntityCv* HostNamespace::CreateEntity(const WideString& name, const WideString& parentName,
                                                 std::int32_t mode) {
   const WideString qualified = Qualified(name);
   return model_->CreateEntityIn(qualified, model_->FindEntity(parentName), mode, this,
-                                Ascii(prefix_) + ":CreateEntity(" + Ascii(qualified) + "," + Ascii(parentName) +
-                                    "," + Number(mode) + ")");
+                                Ascii(prefix_) + ":CreateEntity(" + Ascii(qualified) + "," +
+                                    Ascii(parentName) + "," + Number(mode) + ")");
 }
 
 Corvane::IEntityCv* HostNamespace::CreateEntityFrom(const WideString& name, Corvane::IEntityCv* parent,
@@ -563,7 +570,9 @@ Corvane::IEntityCv* HostNamespace::CreateEntityFrom(const WideString& name, Corv
                                     (parent ? Ascii(parent->GetName()) : "-") + "," + Number(mode) + ")");
 }
 
-void HostNamespace::DeleteEntity(const WideString& storedName) { model_->DeleteEntity(Qualified(storedName)); }
+void HostNamespace::DeleteEntity(const WideString& storedName) {
+  model_->DeleteEntity(Qualified(storedName));
+}
 
 std::int32_t HostNamespace::GetEnumCount() {
   std::int32_t count = 0;
@@ -590,7 +599,9 @@ Corvane::IEnumCv* HostNamespace::CreateEnum(const WideString& name) {
 
 void HostNamespace::DeleteEnum(const WideString& name) { model_->DeleteEnum(Qualified(name)); }
 
-void HostNamespace::Import(const WideString& kind, const WideString& argument) { model_->Import(kind, argument); }
+void HostNamespace::Import(const WideString& kind, const WideString& argument) {
+  model_->Import(kind, argument);
+}
 
 WideString& HostNamespace::AttributeAliasToStored(WideString& out, const WideString& entityName,
                                                   const WideString& attributeName) {
@@ -605,7 +616,8 @@ WideString& HostNamespace::AttributeStoredToAlias(WideString& out, const WideStr
 Corvane::IModelNamespaceCv* HostNamespace::CreateNamespace(const WideString& prefix, const WideString& uri) {
   return model_->CreateNamespace(prefix, uri);
 }
-Corvane::IModelNamespaceCv* HostNamespace::TryCreateNamespace(const WideString& prefix, const WideString& uri) {
+Corvane::IModelNamespaceCv* HostNamespace::TryCreateNamespace(const WideString& prefix,
+                                                              const WideString& uri) {
   return model_->TryCreateNamespace(prefix, uri);
 }
 Corvane::IModelNamespaceCv* HostNamespace::GetNamespaceByPrefix(const WideString& prefix) {
@@ -621,7 +633,9 @@ Corvane::IModelNamespaceCv* HostNamespace::FindNamespaceByUri(const WideString& 
   return model_->FindNamespaceByUri(uri);
 }
 std::int32_t HostNamespace::GetNamespaceCount() { return model_->GetNamespaceCount(); }
-Corvane::IModelNamespaceCv* HostNamespace::GetNamespace(std::int32_t index) { return model_->GetNamespace(index); }
+Corvane::IModelNamespaceCv* HostNamespace::GetNamespace(std::int32_t index) {
+  return model_->GetNamespace(index);
+}
 Corvane::IModelCv* HostNamespace::GetModel() { return model_; }
 
 // ---- the model
@@ -698,9 +712,9 @@ Corvane::IEntityCv* HostModel::CreateEntity(const WideString& name, const WideSt
 Corvane::IEntityCv* HostModel::CreateEntityFrom(const WideString& name, Corvane::IEntityCv* parent,
                                                 std::int32_t mode) {
   if (parent == nullptr) return nullptr;
-  return CreateEntityIn(name, parent, mode, nullptr,
-                        "CreateEntityFrom(" + Ascii(name) + "," + Ascii(parent->GetName()) + "," + Number(mode) +
-                            ")");
+  return CreateEntityIn(
+      name, parent, mode, nullptr,
+      "CreateEntityFrom(" + Ascii(name) + "," + Ascii(parent->GetName()) + "," + Number(mode) + ")");
 }
 
 void HostModel::DeleteEntity(const WideString& storedName) {
@@ -758,7 +772,8 @@ void HostModel::DeleteEnum(const WideString& name) {
 
 void HostModel::Import(const WideString& kind, const WideString& argument) {
   Record("Import(" + Ascii(kind) + "," + Ascii(argument) + ")");
-  if (!SameIgnoringCase(kind, WideString("ASAM")) && !SameIgnoringCase(kind, baseUri_)) Fail(cErrCreateFailed);
+  if (!SameIgnoringCase(kind, WideString("ASAM")) && !SameIgnoringCase(kind, baseUri_))
+    Fail(cErrCreateFailed);
   if (entities_.empty()) BuildBaseModel();
 }
 

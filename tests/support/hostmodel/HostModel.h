@@ -126,7 +126,8 @@ class HostEntity final : public Corvane::IEntityCv {
   Corvane::IAttributeCv* CreateReferenceFromBase(const WideString& name, const WideString& baseName,
                                                  const WideString& targetName) override;
   Corvane::IAttributeCv* CreateReference(const WideString& name, const WideString& targetName,
-                                         std::int64_t minimum, std::int64_t maximum, std::int32_t refType) override;
+                                         std::int64_t minimum, std::int64_t maximum,
+                                         std::int32_t refType) override;
   Corvane::IAttributeCv* CreateReferenceTo(const WideString& name, Corvane::IEntityCv* target,
                                            std::int64_t minimum, std::int64_t maximum,
                                            std::int32_t refType) override;
@@ -146,7 +147,8 @@ class HostEntity final : public Corvane::IEntityCv {
   WideString& AttributeStoredToAlias(WideString& out, const WideString& name) override;
   std::int32_t GetBaseKind() override { return 0; }
   Corvane::IModelNamespaceCv* GetNamespace() override;
-  Corvane::IAttributeCv* CreateAttributeFromBaseWithDefault(const WideString& name, const WideString& baseName,
+  Corvane::IAttributeCv* CreateAttributeFromBaseWithDefault(const WideString& name,
+                                                            const WideString& baseName,
                                                             const ToValueCv& defaultValue) override;
   Corvane::IAttributeCv* CreateAttributeFromBaseAttributeWithDefault(const WideString& name,
                                                                      Corvane::IAttributeCv* base,
