@@ -139,16 +139,50 @@ TEST_F(ExchangeRecordsTest, RecordLayouts) {
 #endif
 }
 
-TEST_F(ExchangeRecordsTest, HostValuesAsThePluginSeesThem) {
-  std::int32_t ints[3] = {4, -5, 6};
-  const ToValueCv numbers(dtI32, 3, ints);
-  ToValueExCv lent;
-  lent.AssignFromValue(numbers, model_);
-  EXPECT_EQ(lent.GetType(), dtI32);
-  EXPECT_EQ(lent.GetCount(), 3);
-  EXPECT_EQ(lent.GetData(), numbers.GetData()) << "plain numbers are lent, not copied";
-  EXPECT_TRUE(lent.IsBorrowed());
+TEST_F(ExchangeRecordsTest, EveryTypeCrossesBothWays) {
+  IPluginInstanceCv* instance = NewInstance("key", 7, "Meas");
+  const std::uint8_t bytes[2] = {1, 255};
+  const std::int16_t shorts[2] = {-7, 300};
+  const std::int32_t ints[3] = {4, -5, 6};
+  const std::int64_t longs[1] = {-(std::int64_t(1) << 40)};
+  const float floats[2] = {0.5f, -1e30f};
+  const double doubles[2] = {1.25, -3.5};
+  const ToTimeCv times[2] = {ToTimeCv(60084288000.0 + 12.0, 0.25), ToTimeCv(1.0)};
+  const unsigned short accented[] = {'G', 'r', 0xFC, 'n', 0};
+  const WideString texts[3] = {W("a"), WideString(accented), WideString()};
+  Corvane::IUnknown* references[2] = {instance, nullptr};
+  struct Case {
+    const char* shows;
+    ToValueCv host;
+    bool lent;
+  } cases[] = {
+      {"bytes", ToValueCv(dtByte, 2, bytes), true},
+      {"16-bit", ToValueCv(dtI16, 2, shorts), true},
+      {"32-bit", ToValueCv(dtI32, 3, ints), true},
+      {"64-bit", ToValueCv(dtI64, 1, longs), true},
+      {"floats", ToValueCv(dtR32, 2, floats), true},
+      {"doubles", ToValueCv(dtR64, 2, doubles), true},
+      {"times", ToValueCv(dtTime, 2, times), false},
+      {"texts", ToValueCv(dtText, 3, texts), false},
+      {"identifiers", ToValueCv(dtReference, 2, references), false},
+  };
+  for (const Case& c : cases) {
+    ToValueExCv exchanged;
+    exchanged.AssignFromValue(c.host, model_);
+    EXPECT_EQ(exchanged.GetType(), c.host.GetType()) << c.shows;
+    EXPECT_EQ(exchanged.GetCount(), c.host.GetCount()) << c.shows;
+    EXPECT_EQ(exchanged.IsBorrowed(), c.lent) << c.shows;
+    EXPECT_EQ(exchanged.GetData() == c.host.GetData(), c.lent) << c.shows << ": numbers are lent, not copied";
+    ToValueCv back;
+    exchanged.MoveToValue(back, model_, status_);
+    EXPECT_EQ(status_.GetCode(), 0) << c.shows;
+    EXPECT_TRUE(back == c.host) << c.shows;
+    back.ReleaseAll();
+  }
+  instance->Release();
+}
 
+TEST_F(ExchangeRecordsTest, HostValuesAsThePluginSeesThem) {
   const std::uint64_t unsigned64[1] = {9};
   ToValueExCv other;
   other.AssignFromValue(ToValueCv(dtU64, 1, unsigned64), model_);
