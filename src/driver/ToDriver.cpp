@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "driver/ToIPluginInstanceImp.h"
 #include "kx/pvl/Strings.h"
 #include "kx/pvl/TagReader.h"
 #include "platform/NarrowString.h"
@@ -52,6 +53,8 @@ ToDriver* ToDriver::CreateDriverObject(ToIntMsgCv* status) {
 ToDriver::ToDriver(CvWord word, ToIntMsgCv* status) : ToDriverExCv(word, status) {
   // The model's imports reach the reader and the base-model builder through the installed table.
   Corvane::InstallModelSources();
+  // Value arrays compare the identifiers that this driver hands out by id and entity name.
+  Corvane::InstallPluginInstanceEquality();
   try {
     model_ = ToStructureCv::Create();
   } catch (cErrCodeCv) {

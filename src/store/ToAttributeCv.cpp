@@ -202,3 +202,30 @@ std::int32_t ToAttributeCv::RemoveTarget(const ToEntityCv* entity) {
   targetCount_ -= removed;
   return removed;
 }
+
+ToAttributeCv* ToAttributeCv::CopyInto(ToEntityCv* owner, std::int32_t* status) {
+  ToAttributeCv* copy = nullptr;
+  try {
+    copy = new ToAttributeCv(*this, owner);
+  } catch (const std::bad_alloc&) {
+    *status = cErrOutOfMemory;
+    return nullptr;
+  } catch (cErrCodeCv code) {
+    *status = code;
+    return nullptr;
+  }
+  ToStructureCv* model = owner->GetStructure();
+  if (model != owner_->GetStructure()) {
+    for (std::int32_t k = 0; k < copy->targetCount_; ++k) {
+      ToEntityCv* target = model->FindEntityByStoredName(copy->targets_[k]->StoredName());
+      if (target == nullptr) target = copy->targets_[k]->CopyInto(model, status);
+      if (target == nullptr) {
+        Destroy(copy);
+        return nullptr;
+      }
+      copy->targets_[k] = target;
+    }
+  }
+  *status = cErrOk;
+  return copy;
+}

@@ -135,6 +135,12 @@ class ToEntityCv final : public Corvane::ToIEntityImpCv {
   // Instances: mode 0 and 4 internal, 1 external, 3 all, other modes 0; 0 for an abstract entity.
   std::int32_t CountInstances(std::int32_t mode) const;
 
+  // A copy of this entity in another model under the same stored name and id, with its super-entities
+  // (copied first where the target lacks them), flags and attributes (their targets found or copied
+  // there). Null with the status 29 (no model), 50 (the name is taken), 81, or the code that ended the
+  // copy; what was made before stays in the target.
+  ToEntityCv* CopyInto(ToStructureCv* target, std::int32_t* status);
+
  protected:
   // Destroyed through DeletingDestructor by the model alone.
   ~ToEntityCv();
@@ -180,6 +186,9 @@ class ToEntityCv final : public Corvane::ToIEntityImpCv {
   // The store's tests set the instance counts through it to check the rules that depend on them.
   friend class ToEntityCvTestAccess;
 
+  // Appends and registers an attribute made for this entity: 0, or 81 with the attribute still the
+  // caller's.
+  std::int32_t AppendAttribute(ToAttributeCv* attribute);
   static std::int32_t AppendLink(ToEntityCv**& list, std::int32_t& count, std::int32_t& capacity,
                                  ToEntityCv* entity, bool front);
   static std::int32_t RemoveLink(ToEntityCv** list, std::int32_t& count, ToEntityCv* entity);

@@ -181,6 +181,17 @@ std::int32_t ToEntityCv::AddAttributeCopy(ToAttributeCv* attribute) {
   return cErrOk;
 }
 
+std::int32_t ToEntityCv::AppendAttribute(ToAttributeCv* attribute) {
+  const AttributeList list{attributes_, attributeCount_, attributeCapacity_, attributeIndex_};
+  try {
+    ReserveOne(list, GrowthStepOf(model_));
+    Append(list, attribute);
+  } catch (const std::bad_alloc&) {
+    return cErrOutOfMemory;
+  }
+  return cErrOk;
+}
+
 std::int32_t ToEntityCv::SetAttributeFlag(const WideString& storedName, const WideString& keyword,
                                           std::int32_t value) {
   const std::int32_t position = FindAttributeIndex(storedName);

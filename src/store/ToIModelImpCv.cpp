@@ -4,6 +4,7 @@
 
 #include "store/BaseModelUri.h"
 #include "store/IEntityCv.h"
+#include "store/ModelCopy.h"
 #include "store/ModelSources.h"
 #include "store/ToEntityCv.h"
 #include "store/ToStructureCv.h"
@@ -150,6 +151,10 @@ void ToIModelImpCv::ImportBaseModel(std::int32_t version) {
   // The builder leaves a model that already has entities as it is; a build that failed is reported.
   const std::int32_t status = sources->buildBaseModel(*AsStructure(), version);
   if (status != cErrOk) throw static_cast<cErrCodeCv>(status);
+}
+
+void ToIModelImpCv::CopyInto(IModelCv* target, const WideString& kind, const WideString& version) {
+  CopyModelInto(this, target, kind, version);
 }
 
 WideString& ToIModelImpCv::AttributeAliasToStored(WideString& out, const WideString& entityName,

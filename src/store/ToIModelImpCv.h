@@ -60,6 +60,8 @@ class ToIModelImpCv : public IModelCv {
   void DiscardNamespace(IModelNamespaceCv* view) noexcept;
   // Called by an enumeration deleted from the list as it frees itself.
   void ForgetRetiredEnum(IEnumCv* enumeration);
+  // The model copy with this model as source (store/ModelCopy.h); failures are thrown.
+  void CopyInto(IModelCv* target, const WideString& kind, const WideString& version);
   void SetLocked(unsigned char value) { locked_ = value; }
   unsigned char IsLocked() const { return locked_; }
 
