@@ -198,8 +198,8 @@ std::int32_t ToStructureCv::DeleteEntity(ToEntityCv* entity) {
     }
     while (other->RemoveSuperEntity(entity) == cErrOk) {
     }
-    for (std::int32_t position = 1; position <= other->CountAttributes(); ++position) {
-      other->AttributeAt(position)->RemoveTarget(entity);
+    for (std::int32_t a = 1; a <= other->CountAttributes(); ++a) {
+      other->AttributeAt(a)->RemoveTarget(entity);
     }
   }
   entityIndex_->Remove(entity);
