@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <new>
+#include <utility>
 
 #include "store/ToAttributeCv.h"
 #include "store/ToEntityCv.h"
@@ -11,16 +12,11 @@
 
 namespace {
 
-bool g_tearingDown = false;
-
 constexpr unsigned short kBlank = 32;
 
 const unsigned short kDefaultVersion[] = {'4', '.', '1', 0};
 const unsigned short kDefaultLogFile[] = {'r', 'e', 'a', 'd', '.', 'l', 'o', 'g', 0};
 const unsigned short kDefaultOption36[] = {'T', 'E', 'M', 'P', 0};
-
-// A growth step below 1 would leave a full array full.
-std::int32_t Step(std::int32_t step) { return step < 1 ? 1 : step; }
 
 // An entry's text is a blank followed by each word and a blank, so word k lies between the k-th and the
 // (k+1)-th blank and keeps the position that AppendTypeWord answered, even when a word is empty.
@@ -49,10 +45,13 @@ std::int32_t CountWords(const WideString& text) {
 }  // namespace
 
 ToStructureCv* ToStructureCv::Create() {
+  // Every failure answers null: a member that could not be made throws std::bad_alloc, the entity-name
+  // index the bare code 81; the unwinding has freed what was made before.
   try {
     return new (std::nothrow) ToStructureCv();
   } catch (const std::bad_alloc&) {
-    // A member could not be made; the unwinding has freed those made before it.
+    return nullptr;
+  } catch (cErrCodeCv) {
     return nullptr;
   }
 }
@@ -60,8 +59,6 @@ ToStructureCv* ToStructureCv::Create() {
 void ToStructureCv::Destroy(ToStructureCv* model) {
   if (model != nullptr) model->DeletingDestructor(1);
 }
-
-bool ToStructureCv::IsTearingDown() { return g_tearingDown; }
 
 ToStructureCv::ToStructureCv() {
   SetOption(0, 0, 0.0, WideString());
@@ -76,10 +73,9 @@ ToStructureCv::ToStructureCv() {
 }
 
 ToStructureCv::~ToStructureCv() {
-  // Each entity's own instance deletion is completed with the instance store.
-  g_tearingDown = true;
+  // The instance store completes this: each entity first deletes its instances, then a teardown flag
+  // that the entity destructors read spares them their own instance-by-instance deletion.
   for (std::int32_t i = 0; i < entityCount_; ++i) entities_[i]->DeletingDestructor(1);
-  g_tearingDown = false;
   entityIndex_.reset();
   delete[] entities_;
 }
@@ -123,8 +119,7 @@ ToEntityCv* ToStructureCv::FindEntityById(std::int32_t id) const {
 ToEntityCv* ToStructureCv::CreateEntity(const WideString& name, std::int32_t id) {
   if (name.IsEmpty() || HasEntity(name)) return nullptr;
   if (entityCount_ == entityCapacity_) {
-    std::int64_t wanted = static_cast<std::int64_t>(entityCapacity_) + Step(EntityGrowthStep());
-    std::int32_t capacity = static_cast<std::int32_t>(std::min<std::int64_t>(wanted, INT32_MAX));
+    const std::int32_t capacity = GrownCapacity(entityCapacity_, EntityGrowthStep());
     if (capacity == entityCount_) return nullptr;
     ToEntityCv** grown = new (std::nothrow) ToEntityCv*[capacity];
     if (grown == nullptr) return nullptr;
@@ -164,8 +159,20 @@ ToEntityCv* ToStructureCv::CreateSubEntity(const WideString& name, ToEntityCv* p
 ToEntityCv* ToStructureCv::CreateDerivedEntity(const WideString& name, ToEntityCv* parent, std::int32_t id) {
   ToEntityCv* entity = CreateSubEntity(name, parent, id);
   if (entity == nullptr) return nullptr;
-  std::int32_t inherited = parent->CountAttributes();
-  if (inherited != 0) entity->InheritAttributes(parent, inherited);
+  const std::int32_t inherited = parent->CountAttributes();
+  if (inherited == 0) return entity;
+  std::int32_t status = cErrOutOfMemory;
+  try {
+    status = entity->InheritAttributes(parent, inherited);
+  } catch (...) {
+    DeleteEntity(entity);
+    throw;
+  }
+  // A derived entity without its inherited attributes would be wrong, not merely smaller.
+  if (status != cErrOk) {
+    DeleteEntity(entity);
+    return nullptr;
+  }
   return entity;
 }
 
@@ -420,56 +427,72 @@ std::int32_t ToStructureCv::ElementSize(std::int32_t type) {
   }
 }
 
-void ToStructureCv::ClearTypeTable() {
-  typeWords_.clear();
-  typeValues_.clear();
+std::int32_t ToStructureCv::GrownCapacity(std::int32_t capacity, std::int32_t step) {
+  const std::int64_t wanted = static_cast<std::int64_t>(capacity) + (step < 1 ? 1 : step);
+  return static_cast<std::int32_t>(std::min<std::int64_t>(wanted, INT32_MAX));
 }
 
-std::int32_t ToStructureCv::AddType(std::uint32_t value) {
-  if (typeWords_.size() == typeWords_.capacity()) {
-    std::size_t capacity = typeWords_.size() + static_cast<std::size_t>(Step(AttributeGrowthStep()));
-    typeWords_.reserve(capacity);
-    typeValues_.reserve(capacity);
+void ToStructureCv::ClearTypeTable() { types_.clear(); }
+
+std::int32_t ToStructureCv::AddType(std::uint32_t value) { return AddNamedType(value, nullptr, 0); }
+
+std::int32_t ToStructureCv::AddNamedType(std::uint32_t value, const WideString& name) {
+  return AddNamedType(value, name.CStr(), name.Length());
+}
+
+std::int32_t ToStructureCv::AddNamedType(std::uint32_t value, const unsigned short* name, std::uint32_t length) {
+  TypeEntry entry{WideString(1, kBlank), value};
+  if (name != nullptr) {
+    entry.words.Append(name, length);
+    entry.words += kBlank;
   }
-  typeWords_.emplace_back(1, kBlank);
-  typeValues_.push_back(value);
+  if (types_.size() == types_.capacity()) {
+    const std::int32_t capacity = GrownCapacity(TypeCount(), AttributeGrowthStep());
+    if (capacity == TypeCount()) throw std::bad_alloc();
+    types_.reserve(static_cast<std::size_t>(capacity));
+  }
+  types_.push_back(std::move(entry));
   return TypeCount();
 }
 
 std::int32_t ToStructureCv::AppendTypeWord(std::int32_t entry, const WideString& word) {
   if (entry < 1 || entry > TypeCount()) return 0;
-  WideString& text = typeWords_[entry - 1];
+  WideString& text = types_[entry - 1].words;
   std::int32_t blanks = static_cast<std::int32_t>(std::count(text.CStr(), text.End(), kBlank));
-  text += word;
-  text += kBlank;
+  WideString grown;
+  grown.Reserve(text.Length() + word.Length() + 1);
+  grown += text;
+  grown += word;
+  grown += kBlank;
+  text = std::move(grown);
   return blanks;
 }
 
 std::int32_t ToStructureCv::GetTypeWordCount(std::int32_t entry, std::int32_t& wordCount) const {
-  wordCount = entry >= 1 && entry <= TypeCount() ? CountWords(typeWords_[entry - 1]) : 0;
+  wordCount = entry >= 1 && entry <= TypeCount() ? CountWords(types_[entry - 1].words) : 0;
   return TypeCount();
 }
 
 WideString ToStructureCv::GetTypeWord(std::int32_t entry, std::int32_t k) const {
   std::uint32_t start = 0;
   std::uint32_t length = 0;
-  if (entry < 1 || entry > TypeCount() || !LocateWord(typeWords_[entry - 1], k, start, length)) {
+  if (entry < 1 || entry > TypeCount() || !LocateWord(types_[entry - 1].words, k, start, length)) {
     return WideString();
   }
-  return WideString(typeWords_[entry - 1].CStr() + start, length);
+  return WideString(types_[entry - 1].words.CStr() + start, length);
 }
 
 std::uint32_t ToStructureCv::GetTypeValue(std::int32_t entry) const {
-  return entry >= 1 && entry <= TypeCount() ? typeValues_[entry - 1] : 0;
+  return entry >= 1 && entry <= TypeCount() ? types_[entry - 1].value : 0;
 }
 
 void ToStructureCv::SetTypeValue(std::int32_t entry, std::uint32_t value) {
-  if (entry >= 1 && entry <= TypeCount()) typeValues_[entry - 1] = value;
+  if (entry >= 1 && entry <= TypeCount()) types_[entry - 1].value = value;
 }
 
 std::int32_t ToStructureCv::RemoveTypeWord(std::int32_t entry, std::int32_t k) {
   if (entry < 1 || entry > TypeCount()) return 0;
-  const WideString& text = typeWords_[entry - 1];
+  const WideString& text = types_[entry - 1].words;
   std::int32_t words = CountWords(text);
   std::uint32_t start = 0;
   std::uint32_t length = 0;
@@ -480,7 +503,7 @@ std::int32_t ToStructureCv::RemoveTypeWord(std::int32_t entry, std::int32_t k) {
     rebuilt.Append(text.CStr() + start, length);
     rebuilt += kBlank;
   }
-  typeWords_[entry - 1] = rebuilt;
+  types_[entry - 1].words = std::move(rebuilt);
   return words - 1;
 }
 

@@ -30,12 +30,10 @@ class ToStructureCv final : public Corvane::ToIModelImpCv {
     kOptionLogFile = 10,
   };
 
-  // Null when an allocation fails; throws the bare code 81 when the entity-name index cannot be made.
+  // Null when an allocation fails.
   static ToStructureCv* Create();
   // Deletes a model through its deleting destructor; null does nothing.
   static void Destroy(ToStructureCv* model);
-  // Set while a model destroys its entities; they then skip their own instance-by-instance deletion.
-  static bool IsTearingDown();
 
   using Corvane::ToIModelImpCv::CreateEntity;
   using Corvane::ToIModelImpCv::DeleteEntity;
@@ -114,9 +112,16 @@ class ToStructureCv final : public Corvane::ToIModelImpCv {
   // Bytes of one element as the model stores it; 0 for types without a stored size.
   static std::int32_t ElementSize(std::int32_t type);
 
-  // The type table (entries 1-based): a blank-separated word list and a value word per entry.
+  // The capacity of a full array after one growth by a model growth step: a step below 1 counts as 1,
+  // and the sum stops at INT32_MAX (then it equals the old capacity: nothing more fits).
+  static std::int32_t GrownCapacity(std::int32_t capacity, std::int32_t step);
+
+  // The type table (entries 1-based): a blank-separated word list and a value word per entry. AddType
+  // and AppendTypeWord throw std::bad_alloc and then leave the table as it was.
   std::int32_t AddType(std::uint32_t value);
-  std::int32_t TypeCount() const { return static_cast<std::int32_t>(typeWords_.size()); }
+  // AddType, then the name as the entry's first word, in one step.
+  std::int32_t AddNamedType(std::uint32_t value, const WideString& name);
+  std::int32_t TypeCount() const { return static_cast<std::int32_t>(types_.size()); }
   std::int32_t AppendTypeWord(std::int32_t entry, const WideString& word);
   std::int32_t GetTypeWordCount(std::int32_t entry, std::int32_t& wordCount) const;
   WideString GetTypeWord(std::int32_t entry, std::int32_t k) const;
@@ -146,6 +151,7 @@ class ToStructureCv final : public Corvane::ToIModelImpCv {
   ToStructureCv& operator=(const ToStructureCv&) = delete;
 
   void SetDefaults();
+  std::int32_t AddNamedType(std::uint32_t value, const unsigned short* name, std::uint32_t length);
   std::uint16_t FlagBit(std::int32_t k) const;
   void ClearTypeTable();
 
@@ -158,8 +164,12 @@ class ToStructureCv final : public Corvane::ToIModelImpCv {
   std::unique_ptr<ToEntityNameIndexCv> entityIndex_;
   std::int32_t caseFlag_ = 0;
   std::int32_t filterSwitch_ = 0;
-  std::vector<WideString> typeWords_;
-  std::vector<std::uint32_t> typeValues_;
+  // One row per entry, so that words and value cannot fall out of step.
+  struct TypeEntry {
+    WideString words;
+    std::uint32_t value;
+  };
+  std::vector<TypeEntry> types_;
   std::uint16_t flagWord_ = 0;
   WideString option1_;
   // Options 2 to 8.

@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <type_traits>
 
@@ -196,7 +197,9 @@ void BasicValueArray<C>::SetTyped(const T* data, std::int32_t count) {
   }
   if (ReusableFor(code, count)) {
     T* own = static_cast<T*>(this->data_);
-    const bool inside = data >= own && data < own + this->Capacity();
+    // std::less orders pointers into unrelated arrays too, where >= and < are unspecified.
+    std::less<const T*> less;
+    const bool inside = !less(data, own) && less(data, own + this->Capacity());
     if (!inside) {
       CopyElements(own, data, count);
       this->count_ = count;
@@ -205,6 +208,8 @@ void BasicValueArray<C>::SetTyped(const T* data, std::int32_t count) {
   }
   T* buffer = static_cast<T*>(HostCvNew(code, count));
   if (buffer == nullptr) {
+    // Setters report no failure: without a buffer the array is left empty (WriteAt, which can throw
+    // 81, keeps its content instead).
     FreeContent();
     return;
   }
@@ -310,7 +315,7 @@ void BasicValueArray<C>::Swap(BasicValueArray& other) {
 template <bool C>
 void* BasicValueArray<C>::GetBuffer(std::int32_t type, std::int32_t count) {
   if (IsReserved()) return nullptr;
-  if (C && this->data_ != nullptr && this->type_ == type && count <= this->Capacity()) {
+  if (ReusableFor(type, count)) {
     this->count_ = count;
     this->flags_ |= kReserved;
     return this->data_;

@@ -71,7 +71,7 @@ class BasicValueArray : protected detail::ValueArrayFields<kCapacity> {
 
   BasicValueArray();
   BasicValueArray(const BasicValueArray& other);
-  // adopt != 0: the host buffer becomes this array's own; else a deep copy.
+  // adopt 1: the host buffer becomes this array's own; any other value: a deep copy.
   BasicValueArray(std::int32_t type, std::int32_t count, const void* data, int adopt);
   BasicValueArray(std::int32_t type, std::int32_t count, const void* data);
   ~BasicValueArray();

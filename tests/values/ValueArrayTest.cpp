@@ -456,6 +456,12 @@ TEST_F(ValueArrayTest, ValueBufferReusesItsCapacity) {
   ToValueBufferCv borrowed(dtR64, 2, 6, outside, true);
   EXPECT_EQ(borrowed.GetCapacity(), 6);
   EXPECT_TRUE(borrowed.IsBorrowed());
+  // Someone else's buffer is never handed out for filling: a buffer of our own replaces it.
+  void* filling = borrowed.GetBuffer(dtR64, 4);
+  EXPECT_NE(filling, static_cast<void*>(outside));
+  EXPECT_FALSE(borrowed.IsBorrowed());
+  borrowed.ReleaseBuffer(4);
+  EXPECT_EQ(borrowed.GetCapacity(), 4);
   ToValueBufferCv owned;
   void* host = support::TrackingCvNew(dtI16, 3);
   EXPECT_TRUE(owned.Attach(dtI16, 3, 1, host, false));

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "StringTestText.h"
 #include "kx/pvl/Exception.h"
@@ -45,6 +47,36 @@ TEST(StringBase, DefaultStringOwnsOneZeroUnit) {
   if (before >= 0) {
     EXPECT_EQ(platform::TaskAllocLiveBlocks(), before);
   }
+}
+
+TEST(StringBase, MoveConstructionTakesTheBufferAndLeavesAUsableEmptyString) {
+  static_assert(std::is_nothrow_move_constructible<WideString>::value, "containers would copy");
+  const long before = platform::TaskAllocLiveBlocks();
+  {
+    WideString source(W("abc"));
+    const unsigned short* buffer = source.CStr();
+    const long made = platform::TaskAllocLiveBlocks();
+    WideString moved(std::move(source));
+    EXPECT_EQ(platform::TaskAllocLiveBlocks(), made);
+    EXPECT_EQ(moved.CStr(), buffer);
+    EXPECT_EQ(moved, WideString(W("abc")));
+    // The moved-from string is empty and takes any change.
+    EXPECT_TRUE(source.IsEmpty());
+    EXPECT_EQ(source.CStr()[0], 0);
+    source.Append(W("xy"));
+    EXPECT_EQ(source.Length(), 2u);
+    WideString other(std::move(source));
+    source = moved;
+    EXPECT_EQ(source.Length(), 3u);
+    WideString third(std::move(source));
+    source.Reserve(10);
+    EXPECT_EQ(source.Capacity(), 10u);
+    WideString fourth(std::move(source));
+    source.Clear();
+    source.Erase(0, npos);
+    EXPECT_EQ(source.Find(W("a")), npos);
+  }
+  EXPECT_EQ(platform::TaskAllocLiveBlocks(), before);
 }
 
 TEST(StringBase, BuiltStringsAreTight) {
