@@ -8,6 +8,7 @@
 #include "store/ToAttributeCv.h"
 #include "store/ToEntityCv.h"
 #include "store/ToEntityNameIndexCv.h"
+#include "values/DataTypeTable.h"
 #include "values/StatusCodes.h"
 
 namespace {
@@ -405,26 +406,8 @@ void ToStructureCv::SetInstanceCallback(ToInstanceCallbackCv callback, void* con
 }
 
 std::int32_t ToStructureCv::ElementSize(std::int32_t type) {
-  switch (type) {
-    case dtByte:
-      return 1;
-    case dtI16:
-      return 2;
-    case dtI32:
-    case dtR32:
-    case dtReference:
-      return 4;
-    case dtI64:
-    case dtR64:
-    case dtU64:
-      return 8;
-    case dtTime:
-      return 16;
-    case dtText:
-      return 12;
-    default:
-      return 0;
-  }
+  // The model stores no elements of the codes after U64.
+  return type <= dtU64 ? static_cast<std::int32_t>(DataTypeSize(type)) : 0;
 }
 
 std::int32_t ToStructureCv::GrownCapacity(std::int32_t capacity, std::int32_t step) {

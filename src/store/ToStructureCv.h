@@ -109,7 +109,8 @@ class ToStructureCv final : public Corvane::ToIModelImpCv {
   void SetInstanceCallback(ToInstanceCallbackCv callback, void* context);
   ToInstanceCallbackCv GetInstanceCallback() const { return instanceCallback_; }
   void* GetInstanceCallbackContext() const { return instanceContext_; }
-  // Bytes of one element as the model stores it; 0 for types without a stored size.
+  // Bytes of one element as the model stores it (the data-type table's size, 12 for a text and 4 for a
+  // reference in the 32-bit module); 0 for types without a stored size.
   static std::int32_t ElementSize(std::int32_t type);
 
   // The capacity of a full array after one growth by a model growth step: a step below 1 counts as 1,

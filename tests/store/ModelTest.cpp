@@ -266,9 +266,14 @@ TEST_F(ModelTest, FlagWord) {
 }
 
 TEST(ModelElementSizeTest, BytesPerType) {
+  // The 32-bit module's sizes; elsewhere texts and references take their own size.
   const std::int32_t sizes[] = {0, 1, 2, 4, 8, 4, 8, 16, 12, 4, 0, 8, 0, 0, 0, 0};
-  for (std::int32_t type = 0; type < 16; ++type)
-    EXPECT_EQ(ToStructureCv::ElementSize(type), sizes[type]) << type;
+  for (std::int32_t type = 0; type < 16; ++type) {
+    std::int32_t expected = sizes[type];
+    if (type == dtText) expected = sizeof(WideString);
+    if (type == dtReference) expected = sizeof(void*);
+    EXPECT_EQ(ToStructureCv::ElementSize(type), expected) << type;
+  }
   EXPECT_EQ(ToStructureCv::ElementSize(-1), 0);
 }
 
