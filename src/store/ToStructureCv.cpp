@@ -15,9 +15,6 @@ namespace {
 
 constexpr unsigned short kBlank = 32;
 
-const unsigned short kDefaultVersion[] = {'4', '.', '1', 0};
-const unsigned short kDefaultLogFile[] = {'r', 'e', 'a', 'd', '.', 'l', 'o', 'g', 0};
-const unsigned short kDefaultOption36[] = {'T', 'E', 'M', 'P', 0};
 
 // An entry's text is a blank followed by each word and a blank, so word k lies between the k-th and the
 // (k+1)-th blank and keeps the position that AppendTypeWord answered, even when a word is empty.
@@ -62,15 +59,11 @@ void ToStructureCv::Destroy(ToStructureCv* model) {
 }
 
 ToStructureCv::ToStructureCv() {
+  SetDefaults(true);
   SetOption(0, 0, 0.0, WideString());
-  version_ = option1_;
+  version_ = GetOptionText(kOptionVersion);
   entityIndex_.reset(new (std::nothrow) ToEntityNameIndexCv(this));
   if (entityIndex_ == nullptr) throw cErrOutOfMemory;
-  option33_ = -1;
-  option34_ = 50000000;
-  option35_ = 20;
-  option36_ = kDefaultOption36;
-  option37_ = 4096;
 }
 
 ToStructureCv::~ToStructureCv() {
@@ -293,111 +286,55 @@ std::int32_t ToStructureCv::MakeFlagMask(std::int32_t k1, std::int32_t k2, std::
   return mask;
 }
 
-void ToStructureCv::SetDefaults() {
-  option1_ = kDefaultVersion;
-  const std::int32_t growth[7] = {20, 100, 20, 200, 100, 100000, 1000};
-  std::copy(growth, growth + 7, growth_);
-  logFileName_ = kDefaultLogFile;
+void ToStructureCv::SetDefaults(bool constructor) {
+  for (int row = 0; row < kModelOptionCount; ++row) {
+    const ModelOptionRow& option = kModelOptions[row];
+    if (option.constructorDefault != constructor) continue;
+    if (option.kind == ModelOptionKind::kText) {
+      textOptions_[ModelOptionSlot(row)] = WideString(option.text);
+    } else {
+      integerOptions_[ModelOptionSlot(row)] = option.integer;
+    }
+  }
   // The markers and formats of options 11 to 19, 21 to 28, 41 and 42 are completed with the value
   // converter.
-  option31_ = 1;
-  option39_ = 0x80000;
 }
 
 void ToStructureCv::SetOption(std::int32_t index, std::int32_t integer, double /*real*/,
                               const WideString& text) {
-  switch (index) {
-    case 0:
-      SetDefaults();
-      break;
-    case 1:
-      option1_ = text;
-      break;
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-      growth_[index - 2] = integer;
-      break;
-    case 10:
-      logFileName_ = text;
-      break;
-    case 31:
-      option31_ = integer;
-      break;
-    case 33:
-      option33_ = integer;
-      break;
-    case 34:
-      option34_ = integer;
-      break;
-    case 35:
-      option35_ = integer;
-      break;
-    case 36:
-      option36_ = text;
-      break;
-    case 37:
-      if (integer >= 1) option37_ = integer;
-      break;
-    case 39:
-      option39_ = integer;
-      break;
-    default:
-      // Options 11 to 19, 21 to 28, 41 and 42 write the value converter's markers and formats and are
-      // completed with it; every other index has no effect.
-      break;
+  if (index == 0) {
+    SetDefaults(false);
+    return;
+  }
+  const int row = ModelOptionRowOf(index);
+  // Options 11 to 19, 21 to 28, 41 and 42 write the value converter's markers and formats and are
+  // completed with it; every other index has no effect.
+  if (row < 0) return;
+  const ModelOptionRow& option = kModelOptions[row];
+  if (option.kind == ModelOptionKind::kText) {
+    textOptions_[ModelOptionSlot(row)] = text;
+  } else if (integer >= option.smallest) {
+    integerOptions_[ModelOptionSlot(row)] = integer;
   }
 }
 
 std::int64_t ToStructureCv::GetOptionValue(std::int32_t index) const {
-  if (index >= 2 && index <= 8) return growth_[index - 2];
-  switch (index) {
-    case 31:
-      return option31_;
-    case 33:
-      return option33_;
-    case 34:
-      return option34_;
-    case 35:
-      return option35_;
-    case 37:
-      return option37_;
-    case 39:
-      return option39_;
-    default:
-      return 0;
-  }
+  const int row = ModelOptionRowOf(index);
+  if (row < 0 || kModelOptions[row].kind != ModelOptionKind::kInteger) return 0;
+  return integerOptions_[ModelOptionSlot(row)];
 }
 
 WideString ToStructureCv::GetOptionText(std::int32_t index) const {
-  switch (index) {
-    case 1:
-      return option1_;
-    case 10:
-      return logFileName_;
-    case 36:
-      return option36_;
-    default:
-      return WideString();
-  }
+  const int row = ModelOptionRowOf(index);
+  if (row < 0 || kModelOptions[row].kind != ModelOptionKind::kText) return WideString();
+  return textOptions_[ModelOptionSlot(row)];
 }
 
 void ToStructureCv::CopyOptions(const ToStructureCv& other) {
-  option1_ = other.option1_;
-  std::copy(other.growth_, other.growth_ + 7, growth_);
-  logFileName_ = other.logFileName_;
+  std::copy(other.integerOptions_, other.integerOptions_ + ModelOptionCountOf(ModelOptionKind::kInteger),
+            integerOptions_);
+  std::copy(other.textOptions_, other.textOptions_ + ModelOptionCountOf(ModelOptionKind::kText), textOptions_);
   // The converter's markers and formats are completed with the value converter.
-  option31_ = other.option31_;
-  option33_ = other.option33_;
-  option34_ = other.option34_;
-  option35_ = other.option35_;
-  option36_ = other.option36_;
-  option37_ = other.option37_;
-  option39_ = other.option39_;
 }
 
 void ToStructureCv::SetInstanceCallback(ToInstanceCallbackCv callback, void* context) {

@@ -7,6 +7,7 @@
 
 #include "kx/pvl/Strings.h"
 #include "platform/WinTypes.h"
+#include "store/ModelOptions.h"
 #include "store/ToIModelImpCv.h"
 
 class ToEntityCv;
@@ -102,9 +103,13 @@ class ToStructureCv final : public Corvane::ToIModelImpCv {
   std::int64_t GetOptionValue(std::int32_t index) const;
   // The text options 1, 10 and 36; "" for any other index.
   WideString GetOptionText(std::int32_t index) const;
-  std::int32_t EntityGrowthStep() const { return growth_[kOptionEntityGrowth - 2]; }
-  std::int32_t AttributeGrowthStep() const { return growth_[kOptionAttributeGrowth - 2]; }
-  std::int32_t InstanceGrowthStep() const { return growth_[kOptionInstanceGrowth - 2]; }
+  std::int32_t EntityGrowthStep() const { return static_cast<std::int32_t>(GetOptionValue(kOptionEntityGrowth)); }
+  std::int32_t AttributeGrowthStep() const {
+    return static_cast<std::int32_t>(GetOptionValue(kOptionAttributeGrowth));
+  }
+  std::int32_t InstanceGrowthStep() const {
+    return static_cast<std::int32_t>(GetOptionValue(kOptionInstanceGrowth));
+  }
   void CopyOptions(const ToStructureCv& other);
   void SetInstanceCallback(ToInstanceCallbackCv callback, void* context);
   ToInstanceCallbackCv GetInstanceCallback() const { return instanceCallback_; }
@@ -151,7 +156,8 @@ class ToStructureCv final : public Corvane::ToIModelImpCv {
   ToStructureCv(const ToStructureCv&) = delete;
   ToStructureCv& operator=(const ToStructureCv&) = delete;
 
-  void SetDefaults();
+  // The defaults of SetOption with index 0, or with `constructor` those that only the constructor sets.
+  void SetDefaults(bool constructor);
   std::int32_t AddNamedType(std::uint32_t value, const unsigned short* name, std::uint32_t length);
   std::uint16_t FlagBit(std::int32_t k) const;
   void ClearTypeTable();
@@ -172,19 +178,11 @@ class ToStructureCv final : public Corvane::ToIModelImpCv {
   };
   std::vector<TypeEntry> types_;
   std::uint16_t flagWord_ = 0;
-  WideString option1_;
-  // Options 2 to 8.
-  std::int32_t growth_[7] = {};
-  WideString logFileName_;
-  std::int32_t option31_ = 0;
-  std::int32_t option33_ = 0;
-  std::int64_t option34_ = 0;
-  std::int32_t option35_ = 0;
-  WideString option36_;
-  std::int32_t option37_ = 0;
+  // The options of the table of store/ModelOptions.h, each kind in the order of its rows.
+  std::int64_t integerOptions_[ModelOptionCountOf(ModelOptionKind::kInteger)] = {};
+  WideString textOptions_[ModelOptionCountOf(ModelOptionKind::kText)];
   ToInstanceCallbackCv instanceCallback_ = nullptr;
   void* instanceContext_ = nullptr;
-  std::int32_t option39_ = 0;
   // The value converter with its markers and formats (options 11 to 19, 21 to 28, 41, 42) is completed
   // with the value converter.
 };
