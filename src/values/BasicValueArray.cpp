@@ -237,7 +237,7 @@ void BasicValueArray<C>::Set(std::int32_t type, const void* data, std::int32_t c
 
 #define OSTREVO_DEFINE_SETTER(Name, Element)                               \
   template <bool C>                                                        \
-  void BasicValueArray<C>::Name(const Element* data, std::int32_t count) { \
+  void BasicValueArray<C>::Name(ElementsCv<Element> data, std::int32_t count) { \
     SetTyped(data, count);                                                 \
   }
 OSTREVO_VALUE_SETTERS(OSTREVO_DEFINE_SETTER)

@@ -52,6 +52,11 @@ class ToValueBufferCv;
   OSTREVO_VALUE_TYPE_ROWS_LOW(OSTREVO_VALUE_SETTER_COLUMNS, X) \
   OSTREVO_VALUE_TYPE_ROWS_HIGH(OSTREVO_VALUE_SETTER_COLUMNS, X)
 
+// Constant elements of a type; spelled through the alias so that, for the reference type, the pointer
+// itself is constant (IUnknown* const*), not the object it points to.
+template <typename T>
+using ElementsCv = const T*;
+
 // Numbers and pointers pass by value, times and texts by reference.
 template <typename T>
 using ValueArgumentCv = typename std::conditional<std::is_scalar<T>::value, T, const T&>::type;
@@ -83,8 +88,8 @@ class BasicValueArray : protected detail::ValueArrayFields<kCapacity> {
   // any other code changes nothing.
   void Set(std::int32_t type, const void* data, std::int32_t count);
 #define OSTREVO_DECLARE_SETTER(Name, Element)         \
-  void Name(const Element* data, std::int32_t count); \
-  void Name(std::int32_t count, const Element* data) { Name(data, count); }
+  void Name(ElementsCv<Element> data, std::int32_t count); \
+  void Name(std::int32_t count, ElementsCv<Element> data) { Name(data, count); }
   OSTREVO_VALUE_SETTERS(OSTREVO_DECLARE_SETTER)
 #undef OSTREVO_DECLARE_SETTER
 

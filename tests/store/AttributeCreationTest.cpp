@@ -509,7 +509,7 @@ void ExpectOutOfMemoryLeavesEntity(ToEntityCv* entity, const std::function<std::
 }
 
 TEST_F(AttributeCreationTest, MemoryFailureAnswers81AndLeavesTheEntityAsItWas) {
-  if (!FailingFrom(-1).Active()) GTEST_SKIP() << "the task allocator cannot be controlled here";
+  if (!FailingFrom::Available()) GTEST_SKIP() << "the task allocator cannot be controlled here";
   ASSERT_EQ(target_->AddTypedAttribute(W("old"), dtI32, 0, 1, 1), 0);
   ToAttributeCv* source = Named(target_, "own");
   ToEntityCv* loose = model_->CreateEntity(W("Loose"), 20);
@@ -538,7 +538,7 @@ TEST_F(AttributeCreationTest, MemoryFailureAnswers81AndLeavesTheEntityAsItWas) {
 }
 
 TEST_F(AttributeCreationTest, ReferenceAttributeAnswers35OnlyWhenItCannotBeMade) {
-  if (!FailingFrom(-1).Active()) GTEST_SKIP() << "the task allocator cannot be controlled here";
+  if (!FailingFrom::Available()) GTEST_SKIP() << "the task allocator cannot be controlled here";
   ToEntityCv* loose = model_->CreateEntity(W("Loose"), 20);
   ASSERT_EQ(loose->AddTypedAttribute(W("first"), dtI32, 0, 1, 1), 0);
   ASSERT_EQ(loose->AddTypedAttribute(W("link"), dtI32, 0, 1, 1), 0);
@@ -566,7 +566,7 @@ TEST_F(AttributeCreationTest, ReferenceAttributeAnswers35OnlyWhenItCannotBeMade)
 }
 
 TEST_F(AttributeCreationTest, DefinedTypeUnderMemoryFailureAnswers81AndAddsNoEntry) {
-  if (!FailingFrom(-1).Active()) GTEST_SKIP() << "the task allocator cannot be controlled here";
+  if (!FailingFrom::Available()) GTEST_SKIP() << "the task allocator cannot be controlled here";
   const WideString own = W("own");
   const WideString colour = W("colour");
   for (int n = 0; n < 200; ++n) {
@@ -586,7 +586,7 @@ TEST_F(AttributeCreationTest, DefinedTypeUnderMemoryFailureAnswers81AndAddsNoEnt
 }
 
 TEST_F(AttributeCreationTest, DerivedEntityUnderMemoryFailureIsWholeOrNotMade) {
-  if (!FailingFrom(-1).Active()) GTEST_SKIP() << "the task allocator cannot be controlled here";
+  if (!FailingFrom::Available()) GTEST_SKIP() << "the task allocator cannot be controlled here";
   ASSERT_EQ(target_->AddTypedAttribute(W("second"), dtText, 0, 1, 1), 0);
   const std::int32_t entities = model_->CountEntities();
   const std::int32_t subs = target_->CountSubEntities();

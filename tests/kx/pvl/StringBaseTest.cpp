@@ -9,6 +9,7 @@
 #include "StringTestText.h"
 #include "kx/pvl/Exception.h"
 #include "platform/TaskAlloc.h"
+#include "support/TaskAllocFailure.h"
 
 namespace {
 
@@ -17,19 +18,8 @@ using kx::pvl::exception::OutOfRange;
 using kx::pvl::exception::OutOfRange2;
 constexpr std::uint32_t npos = WideString::npos;
 
-// Makes every task allocation fail while it lives.
-class AllocationFailure {
- public:
-  AllocationFailure() { active_ = platform::SetTaskAllocFailure(0); }
-  ~AllocationFailure() { platform::SetTaskAllocFailure(-1); }
-  bool Active() const { return active_; }
-
- private:
-  bool active_;
-};
-
 #define REQUIRE_ALLOCATION_CONTROL() \
-  if (!platform::SetTaskAllocFailure(-1)) GTEST_SKIP() << "the task allocator cannot be controlled here"
+  if (!support::FailingFrom::Available()) GTEST_SKIP() << "the task allocator cannot be controlled here"
 
 TEST(StringBase, DefaultStringOwnsOneZeroUnit) {
   long before = platform::TaskAllocLiveBlocks();
@@ -405,7 +395,7 @@ TEST(StringBase, FailedAllocationLeavesTheStringUnchanged) {
   LocalString xyz("xyz");
   const char* buffer = s.CStr();
   {
-    AllocationFailure failing;
+    support::FailingFrom failing(0);
     try {
       s.Append("defg");
       FAIL() << "no exception";
@@ -428,7 +418,7 @@ TEST(StringBase, ShrinkingWhenReallocationFailsKeepsAValidText) {
   LocalString replaced("abcdefghij");
   LocalString nothing;
   {
-    AllocationFailure failing;
+    support::FailingFrom failing(0);
     erased.Erase(1, 8);
     replaced.Replace(0, 9, nothing);
   }
