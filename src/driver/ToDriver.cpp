@@ -81,7 +81,7 @@ void ToDriver::Initialize(ToIntMsgCv* status) {
 
 void ToDriver::SetParameter(const WideString* text, ToIntMsgCv* status) {
   Forward(status, [this, text](ToIntMsgExCv* record) {
-    const kx::pvl::TagReader reader(kx::pvl::StdWideString(text->CStr(), text->Length()), false, true);
+    const kx::pvl::TagReader reader(kx::pvl::ToStdWide(text->CStr(), text->Length()), false, true);
     const kx::pvl::StdWideString path = reader.GetValue(DllpathName());
     if (path.empty()) {
       const LocalString ansi(*text);
@@ -89,7 +89,7 @@ void ToDriver::SetParameter(const WideString* text, ToIntMsgCv* status) {
       holder_.SetParameter(&parameter, record);
       return;
     }
-    const LocalString ansiPath(WideString(path.data(), static_cast<std::uint32_t>(path.size())));
+    const LocalString ansiPath(WideString(kx::pvl::UnitsOf(path), static_cast<std::uint32_t>(path.size())));
     holder_.Release();
     record->code = holder_.CreateAndLoad(ansiPath.CStr());
     if (record->code == cErrOk) holder_.DriverInit(0, record);

@@ -13,10 +13,9 @@
 
 namespace {
 
-// Model option 4 sizes the target arrays; a model that answers nothing sensible still grows.
+// Model option 4 sizes the target arrays, as it sizes the attribute arrays.
 std::int32_t StepOf(ToEntityCv* owner) {
-  std::int32_t step = owner != nullptr ? owner->GetStructure()->AttributeGrowthStep() : 0;
-  return step > 0 ? step : 20;
+  return owner != nullptr ? owner->GetStructure()->AttributeGrowthStep() : 0;
 }
 
 }  // namespace
@@ -186,7 +185,8 @@ void ToAttributeCv::SetBaseName(const WideString& name) { baseName_ = name; }
 
 void ToAttributeCv::AddTarget(ToEntityCv* entity) {
   if (targetCount_ == targetCapacity_) {
-    const std::int32_t capacity = targetCapacity_ + GrowthStep();
+    const std::int32_t capacity = ToStructureCv::GrownCapacity(targetCapacity_, GrowthStep());
+    if (capacity == targetCapacity_) throw std::bad_alloc();
     ToEntityCv** grown = new ToEntityCv*[capacity];
     if (targetCount_ > 0) std::memcpy(grown, targets_, sizeof(ToEntityCv*) * targetCount_);
     delete[] targets_;

@@ -50,19 +50,6 @@ const WideString& StoredEntityName(const WideString& name) { return name; }
 
 ToIModelImpCv::~ToIModelImpCv() { ReleaseEnumsAndNamespaces(); }
 
-HRESULT CV_STDCALL ToIModelImpCv::QueryInterface(const GUID& iid, void** out) {
-  if (out == nullptr) return kNoInterface;
-  *out = nullptr;
-  if (iid != IID_IModelCv && iid != IID_IUnknown) return kNoInterface;
-  *out = static_cast<IModelCv*>(this);
-  AddRef();
-  return 0;
-}
-
-ULONG CV_STDCALL ToIModelImpCv::AddRef() { return static_cast<ULONG>(++refCount_); }
-
-ULONG CV_STDCALL ToIModelImpCv::Release() { return static_cast<ULONG>(--refCount_); }
-
 void ToIModelImpCv::CheckWritable() const {
   if (locked_ != 0) throw cErrModelState;
 }

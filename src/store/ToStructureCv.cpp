@@ -3,24 +3,18 @@
 #include <algorithm>
 #include <cstdint>
 #include <new>
+#include <utility>
 
 #include "store/ToAttributeCv.h"
 #include "store/ToEntityCv.h"
 #include "store/ToEntityNameIndexCv.h"
+#include "values/DataTypeTable.h"
 #include "values/StatusCodes.h"
 
 namespace {
 
-bool g_tearingDown = false;
-
 constexpr unsigned short kBlank = 32;
 
-const unsigned short kDefaultVersion[] = {'4', '.', '1', 0};
-const unsigned short kDefaultLogFile[] = {'r', 'e', 'a', 'd', '.', 'l', 'o', 'g', 0};
-const unsigned short kDefaultOption36[] = {'T', 'E', 'M', 'P', 0};
-
-// A growth step below 1 would leave a full array full.
-std::int32_t Step(std::int32_t step) { return step < 1 ? 1 : step; }
 
 // An entry's text is a blank followed by each word and a blank, so word k lies between the k-th and the
 // (k+1)-th blank and keeps the position that AppendTypeWord answered, even when a word is empty.
@@ -49,10 +43,13 @@ std::int32_t CountWords(const WideString& text) {
 }  // namespace
 
 ToStructureCv* ToStructureCv::Create() {
+  // Every failure answers null: a member that could not be made throws std::bad_alloc, the entity-name
+  // index the bare code 81; the unwinding has freed what was made before.
   try {
     return new (std::nothrow) ToStructureCv();
   } catch (const std::bad_alloc&) {
-    // A member could not be made; the unwinding has freed those made before it.
+    return nullptr;
+  } catch (cErrCodeCv) {
     return nullptr;
   }
 }
@@ -61,25 +58,18 @@ void ToStructureCv::Destroy(ToStructureCv* model) {
   if (model != nullptr) model->DeletingDestructor(1);
 }
 
-bool ToStructureCv::IsTearingDown() { return g_tearingDown; }
-
 ToStructureCv::ToStructureCv() {
+  SetDefaults(true);
   SetOption(0, 0, 0.0, WideString());
-  version_ = option1_;
+  version_ = GetOptionText(kOptionVersion);
   entityIndex_.reset(new (std::nothrow) ToEntityNameIndexCv(this));
   if (entityIndex_ == nullptr) throw cErrOutOfMemory;
-  option33_ = -1;
-  option34_ = 50000000;
-  option35_ = 20;
-  option36_ = kDefaultOption36;
-  option37_ = 4096;
 }
 
 ToStructureCv::~ToStructureCv() {
-  // Each entity's own instance deletion is completed with the instance store.
-  g_tearingDown = true;
+  // The instance store completes this: each entity first deletes its instances, then a teardown flag
+  // that the entity destructors read spares them their own instance-by-instance deletion.
   for (std::int32_t i = 0; i < entityCount_; ++i) entities_[i]->DeletingDestructor(1);
-  g_tearingDown = false;
   entityIndex_.reset();
   delete[] entities_;
 }
@@ -123,8 +113,7 @@ ToEntityCv* ToStructureCv::FindEntityById(std::int32_t id) const {
 ToEntityCv* ToStructureCv::CreateEntity(const WideString& name, std::int32_t id) {
   if (name.IsEmpty() || HasEntity(name)) return nullptr;
   if (entityCount_ == entityCapacity_) {
-    std::int64_t wanted = static_cast<std::int64_t>(entityCapacity_) + Step(EntityGrowthStep());
-    std::int32_t capacity = static_cast<std::int32_t>(std::min<std::int64_t>(wanted, INT32_MAX));
+    const std::int32_t capacity = GrownCapacity(entityCapacity_, EntityGrowthStep());
     if (capacity == entityCount_) return nullptr;
     ToEntityCv** grown = new (std::nothrow) ToEntityCv*[capacity];
     if (grown == nullptr) return nullptr;
@@ -164,8 +153,20 @@ ToEntityCv* ToStructureCv::CreateSubEntity(const WideString& name, ToEntityCv* p
 ToEntityCv* ToStructureCv::CreateDerivedEntity(const WideString& name, ToEntityCv* parent, std::int32_t id) {
   ToEntityCv* entity = CreateSubEntity(name, parent, id);
   if (entity == nullptr) return nullptr;
-  std::int32_t inherited = parent->CountAttributes();
-  if (inherited != 0) entity->InheritAttributes(parent, inherited);
+  const std::int32_t inherited = parent->CountAttributes();
+  if (inherited == 0) return entity;
+  std::int32_t status = cErrOutOfMemory;
+  try {
+    status = entity->InheritAttributes(parent, inherited);
+  } catch (...) {
+    DeleteEntity(entity);
+    throw;
+  }
+  // A derived entity without its inherited attributes would be wrong, not merely smaller.
+  if (status != cErrOk) {
+    DeleteEntity(entity);
+    return nullptr;
+  }
   return entity;
 }
 
@@ -198,8 +199,8 @@ std::int32_t ToStructureCv::DeleteEntity(ToEntityCv* entity) {
     }
     while (other->RemoveSuperEntity(entity) == cErrOk) {
     }
-    for (std::int32_t position = 1; position <= other->CountAttributes(); ++position) {
-      other->AttributeAt(position)->RemoveTarget(entity);
+    for (std::int32_t a = 1; a <= other->CountAttributes(); ++a) {
+      other->AttributeAt(a)->RemoveTarget(entity);
     }
   }
   entityIndex_->Remove(entity);
@@ -285,111 +286,55 @@ std::int32_t ToStructureCv::MakeFlagMask(std::int32_t k1, std::int32_t k2, std::
   return mask;
 }
 
-void ToStructureCv::SetDefaults() {
-  option1_ = kDefaultVersion;
-  const std::int32_t growth[7] = {20, 100, 20, 200, 100, 100000, 1000};
-  std::copy(growth, growth + 7, growth_);
-  logFileName_ = kDefaultLogFile;
+void ToStructureCv::SetDefaults(bool constructor) {
+  for (int row = 0; row < kModelOptionCount; ++row) {
+    const ModelOptionRow& option = kModelOptions[row];
+    if (option.constructorDefault != constructor) continue;
+    if (option.kind == ModelOptionKind::kText) {
+      textOptions_[ModelOptionSlot(row)] = WideString(option.text);
+    } else {
+      integerOptions_[ModelOptionSlot(row)] = option.integer;
+    }
+  }
   // The markers and formats of options 11 to 19, 21 to 28, 41 and 42 are completed with the value
   // converter.
-  option31_ = 1;
-  option39_ = 0x80000;
 }
 
 void ToStructureCv::SetOption(std::int32_t index, std::int32_t integer, double /*real*/,
                               const WideString& text) {
-  switch (index) {
-    case 0:
-      SetDefaults();
-      break;
-    case 1:
-      option1_ = text;
-      break;
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-      growth_[index - 2] = integer;
-      break;
-    case 10:
-      logFileName_ = text;
-      break;
-    case 31:
-      option31_ = integer;
-      break;
-    case 33:
-      option33_ = integer;
-      break;
-    case 34:
-      option34_ = integer;
-      break;
-    case 35:
-      option35_ = integer;
-      break;
-    case 36:
-      option36_ = text;
-      break;
-    case 37:
-      if (integer >= 1) option37_ = integer;
-      break;
-    case 39:
-      option39_ = integer;
-      break;
-    default:
-      // Options 11 to 19, 21 to 28, 41 and 42 write the value converter's markers and formats and are
-      // completed with it; every other index has no effect.
-      break;
+  if (index == 0) {
+    SetDefaults(false);
+    return;
+  }
+  const int row = ModelOptionRowOf(index);
+  // Options 11 to 19, 21 to 28, 41 and 42 write the value converter's markers and formats and are
+  // completed with it; every other index has no effect.
+  if (row < 0) return;
+  const ModelOptionRow& option = kModelOptions[row];
+  if (option.kind == ModelOptionKind::kText) {
+    textOptions_[ModelOptionSlot(row)] = text;
+  } else if (integer >= option.smallest) {
+    integerOptions_[ModelOptionSlot(row)] = integer;
   }
 }
 
 std::int64_t ToStructureCv::GetOptionValue(std::int32_t index) const {
-  if (index >= 2 && index <= 8) return growth_[index - 2];
-  switch (index) {
-    case 31:
-      return option31_;
-    case 33:
-      return option33_;
-    case 34:
-      return option34_;
-    case 35:
-      return option35_;
-    case 37:
-      return option37_;
-    case 39:
-      return option39_;
-    default:
-      return 0;
-  }
+  const int row = ModelOptionRowOf(index);
+  if (row < 0 || kModelOptions[row].kind != ModelOptionKind::kInteger) return 0;
+  return integerOptions_[ModelOptionSlot(row)];
 }
 
 WideString ToStructureCv::GetOptionText(std::int32_t index) const {
-  switch (index) {
-    case 1:
-      return option1_;
-    case 10:
-      return logFileName_;
-    case 36:
-      return option36_;
-    default:
-      return WideString();
-  }
+  const int row = ModelOptionRowOf(index);
+  if (row < 0 || kModelOptions[row].kind != ModelOptionKind::kText) return WideString();
+  return textOptions_[ModelOptionSlot(row)];
 }
 
 void ToStructureCv::CopyOptions(const ToStructureCv& other) {
-  option1_ = other.option1_;
-  std::copy(other.growth_, other.growth_ + 7, growth_);
-  logFileName_ = other.logFileName_;
+  std::copy(other.integerOptions_, other.integerOptions_ + ModelOptionCountOf(ModelOptionKind::kInteger),
+            integerOptions_);
+  std::copy(other.textOptions_, other.textOptions_ + ModelOptionCountOf(ModelOptionKind::kText), textOptions_);
   // The converter's markers and formats are completed with the value converter.
-  option31_ = other.option31_;
-  option33_ = other.option33_;
-  option34_ = other.option34_;
-  option35_ = other.option35_;
-  option36_ = other.option36_;
-  option37_ = other.option37_;
-  option39_ = other.option39_;
 }
 
 void ToStructureCv::SetInstanceCallback(ToInstanceCallbackCv callback, void* context) {
@@ -398,78 +343,76 @@ void ToStructureCv::SetInstanceCallback(ToInstanceCallbackCv callback, void* con
 }
 
 std::int32_t ToStructureCv::ElementSize(std::int32_t type) {
-  switch (type) {
-    case dtByte:
-      return 1;
-    case dtI16:
-      return 2;
-    case dtI32:
-    case dtR32:
-    case dtReference:
-      return 4;
-    case dtI64:
-    case dtR64:
-    case dtU64:
-      return 8;
-    case dtTime:
-      return 16;
-    case dtText:
-      return 12;
-    default:
-      return 0;
-  }
+  // The model stores no elements of the codes after U64.
+  return type <= dtU64 ? static_cast<std::int32_t>(DataTypeSize(type)) : 0;
 }
 
-void ToStructureCv::ClearTypeTable() {
-  typeWords_.clear();
-  typeValues_.clear();
+std::int32_t ToStructureCv::GrownCapacity(std::int32_t capacity, std::int32_t step) {
+  const std::int64_t wanted = static_cast<std::int64_t>(capacity) + (step < 1 ? 1 : step);
+  return static_cast<std::int32_t>(std::min<std::int64_t>(wanted, INT32_MAX));
 }
 
-std::int32_t ToStructureCv::AddType(std::uint32_t value) {
-  if (typeWords_.size() == typeWords_.capacity()) {
-    std::size_t capacity = typeWords_.size() + static_cast<std::size_t>(Step(AttributeGrowthStep()));
-    typeWords_.reserve(capacity);
-    typeValues_.reserve(capacity);
+void ToStructureCv::ClearTypeTable() { types_.clear(); }
+
+std::int32_t ToStructureCv::AddType(std::uint32_t value) { return AddNamedType(value, nullptr, 0); }
+
+std::int32_t ToStructureCv::AddNamedType(std::uint32_t value, const WideString& name) {
+  return AddNamedType(value, name.CStr(), name.Length());
+}
+
+std::int32_t ToStructureCv::AddNamedType(std::uint32_t value, const unsigned short* name, std::uint32_t length) {
+  TypeEntry entry{WideString(1, kBlank), value};
+  if (name != nullptr) {
+    entry.words.Append(name, length);
+    entry.words += kBlank;
   }
-  typeWords_.emplace_back(1, kBlank);
-  typeValues_.push_back(value);
+  if (types_.size() == types_.capacity()) {
+    const std::int32_t capacity = GrownCapacity(TypeCount(), AttributeGrowthStep());
+    if (capacity == TypeCount()) throw std::bad_alloc();
+    types_.reserve(static_cast<std::size_t>(capacity));
+  }
+  types_.push_back(std::move(entry));
   return TypeCount();
 }
 
 std::int32_t ToStructureCv::AppendTypeWord(std::int32_t entry, const WideString& word) {
   if (entry < 1 || entry > TypeCount()) return 0;
-  WideString& text = typeWords_[entry - 1];
+  WideString& text = types_[entry - 1].words;
   std::int32_t blanks = static_cast<std::int32_t>(std::count(text.CStr(), text.End(), kBlank));
-  text += word;
-  text += kBlank;
+  WideString grown;
+  grown.Reserve(text.Length() + word.Length() + 1);
+  grown += text;
+  grown += word;
+  grown += kBlank;
+  text = std::move(grown);
   return blanks;
 }
 
 std::int32_t ToStructureCv::GetTypeWordCount(std::int32_t entry, std::int32_t& wordCount) const {
-  wordCount = entry >= 1 && entry <= TypeCount() ? CountWords(typeWords_[entry - 1]) : 0;
+  wordCount = entry >= 1 && entry <= TypeCount() ? CountWords(types_[entry - 1].words) : 0;
   return TypeCount();
 }
 
 WideString ToStructureCv::GetTypeWord(std::int32_t entry, std::int32_t k) const {
   std::uint32_t start = 0;
   std::uint32_t length = 0;
-  if (entry < 1 || entry > TypeCount() || !LocateWord(typeWords_[entry - 1], k, start, length)) {
+  if (entry < 1 || entry > TypeCount() || !LocateWord(types_[entry - 1].words, k, start, length)) {
     return WideString();
   }
-  return WideString(typeWords_[entry - 1].CStr() + start, length);
+  return WideString(types_[entry - 1].words.CStr() + start, length);
 }
 
 std::uint32_t ToStructureCv::GetTypeValue(std::int32_t entry) const {
-  return entry >= 1 && entry <= TypeCount() ? typeValues_[entry - 1] : 0;
+  return entry >= 1 && entry <= TypeCount() ? types_[entry - 1].value : 0;
 }
 
 void ToStructureCv::SetTypeValue(std::int32_t entry, std::uint32_t value) {
-  if (entry >= 1 && entry <= TypeCount()) typeValues_[entry - 1] = value;
+  if (entry >= 1 && entry <= TypeCount()) types_[entry - 1].value = value;
 }
 
 std::int32_t ToStructureCv::RemoveTypeWord(std::int32_t entry, std::int32_t k) {
   if (entry < 1 || entry > TypeCount()) return 0;
-  const WideString& text = typeWords_[entry - 1];
+  const WideString& text = types_[entry - 1].words;
   std::int32_t words = CountWords(text);
   std::uint32_t start = 0;
   std::uint32_t length = 0;
@@ -480,7 +423,7 @@ std::int32_t ToStructureCv::RemoveTypeWord(std::int32_t entry, std::int32_t k) {
     rebuilt.Append(text.CStr() + start, length);
     rebuilt += kBlank;
   }
-  typeWords_[entry - 1] = rebuilt;
+  types_[entry - 1].words = std::move(rebuilt);
   return words - 1;
 }
 

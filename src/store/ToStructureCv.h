@@ -8,6 +8,7 @@
 
 #include "kx/pvl/Strings.h"
 #include "platform/WinTypes.h"
+#include "store/ModelOptions.h"
 #include "store/ToIModelImpCv.h"
 
 class ToEntityCv;
@@ -31,12 +32,10 @@ class ToStructureCv final : public Corvane::ToIModelImpCv {
     kOptionLogFile = 10,
   };
 
-  // Null when an allocation fails; throws the bare code 81 when the entity-name index cannot be made.
+  // Null when an allocation fails.
   static ToStructureCv* Create();
   // Deletes a model through its deleting destructor; null does nothing.
   static void Destroy(ToStructureCv* model);
-  // Set while a model destroys its entities; they then skip their own instance-by-instance deletion.
-  static bool IsTearingDown();
 
   using Corvane::ToIModelImpCv::CreateEntity;
   using Corvane::ToIModelImpCv::DeleteEntity;
@@ -107,19 +106,31 @@ class ToStructureCv final : public Corvane::ToIModelImpCv {
   std::int64_t GetOptionValue(std::int32_t index) const;
   // The text options 1, 10 and 36; "" for any other index.
   WideString GetOptionText(std::int32_t index) const;
-  std::int32_t EntityGrowthStep() const { return growth_[kOptionEntityGrowth - 2]; }
-  std::int32_t AttributeGrowthStep() const { return growth_[kOptionAttributeGrowth - 2]; }
-  std::int32_t InstanceGrowthStep() const { return growth_[kOptionInstanceGrowth - 2]; }
+  std::int32_t EntityGrowthStep() const { return static_cast<std::int32_t>(GetOptionValue(kOptionEntityGrowth)); }
+  std::int32_t AttributeGrowthStep() const {
+    return static_cast<std::int32_t>(GetOptionValue(kOptionAttributeGrowth));
+  }
+  std::int32_t InstanceGrowthStep() const {
+    return static_cast<std::int32_t>(GetOptionValue(kOptionInstanceGrowth));
+  }
   void CopyOptions(const ToStructureCv& other);
   void SetInstanceCallback(ToInstanceCallbackCv callback, void* context);
   ToInstanceCallbackCv GetInstanceCallback() const { return instanceCallback_; }
   void* GetInstanceCallbackContext() const { return instanceContext_; }
-  // Bytes of one element as the model stores it; 0 for types without a stored size.
+  // Bytes of one element as the model stores it (the data-type table's size, 12 for a text and 4 for a
+  // reference in the 32-bit module); 0 for types without a stored size.
   static std::int32_t ElementSize(std::int32_t type);
 
-  // The type table (entries 1-based): a blank-separated word list and a value word per entry.
+  // The capacity of a full array after one growth by a model growth step: a step below 1 counts as 1,
+  // and the sum stops at INT32_MAX (then it equals the old capacity: nothing more fits).
+  static std::int32_t GrownCapacity(std::int32_t capacity, std::int32_t step);
+
+  // The type table (entries 1-based): a blank-separated word list and a value word per entry. AddType
+  // and AppendTypeWord throw std::bad_alloc and then leave the table as it was.
   std::int32_t AddType(std::uint32_t value);
-  std::int32_t TypeCount() const { return static_cast<std::int32_t>(typeWords_.size()); }
+  // AddType, then the name as the entry's first word, in one step.
+  std::int32_t AddNamedType(std::uint32_t value, const WideString& name);
+  std::int32_t TypeCount() const { return static_cast<std::int32_t>(types_.size()); }
   std::int32_t AppendTypeWord(std::int32_t entry, const WideString& word);
   std::int32_t GetTypeWordCount(std::int32_t entry, std::int32_t& wordCount) const;
   WideString GetTypeWord(std::int32_t entry, std::int32_t k) const;
@@ -148,7 +159,9 @@ class ToStructureCv final : public Corvane::ToIModelImpCv {
   ToStructureCv(const ToStructureCv&) = delete;
   ToStructureCv& operator=(const ToStructureCv&) = delete;
 
-  void SetDefaults();
+  // The defaults of SetOption with index 0, or with `constructor` those that only the constructor sets.
+  void SetDefaults(bool constructor);
+  std::int32_t AddNamedType(std::uint32_t value, const unsigned short* name, std::uint32_t length);
   std::uint16_t FlagBit(std::int32_t k) const;
   void ClearTypeTable();
 
@@ -161,22 +174,18 @@ class ToStructureCv final : public Corvane::ToIModelImpCv {
   std::unique_ptr<ToEntityNameIndexCv> entityIndex_;
   std::int32_t caseFlag_ = 0;
   std::int32_t filterSwitch_ = 0;
-  std::vector<WideString> typeWords_;
-  std::vector<std::uint32_t> typeValues_;
+  // One row per entry, so that words and value cannot fall out of step.
+  struct TypeEntry {
+    WideString words;
+    std::uint32_t value;
+  };
+  std::vector<TypeEntry> types_;
   std::uint16_t flagWord_ = 0;
-  WideString option1_;
-  // Options 2 to 8.
-  std::int32_t growth_[7] = {};
-  WideString logFileName_;
-  std::int32_t option31_ = 0;
-  std::int32_t option33_ = 0;
-  std::int64_t option34_ = 0;
-  std::int32_t option35_ = 0;
-  WideString option36_;
-  std::int32_t option37_ = 0;
+  // The options of the table of store/ModelOptions.h, each kind in the order of its rows.
+  std::int64_t integerOptions_[ModelOptionCountOf(ModelOptionKind::kInteger)] = {};
+  WideString textOptions_[ModelOptionCountOf(ModelOptionKind::kText)];
   ToInstanceCallbackCv instanceCallback_ = nullptr;
   void* instanceContext_ = nullptr;
-  std::int32_t option39_ = 0;
   // The value converter with its markers and formats (options 11 to 19, 21 to 28, 41, 42) is completed
   // with the value converter.
 };
