@@ -190,7 +190,7 @@ std::int32_t ToEntityCv::AddAttributeCopy(ToAttributeCv* attribute) {
 std::int32_t ToEntityCv::AppendAttribute(ToAttributeCv* attribute) {
   const AttributeList list{attributes_, attributeCount_, attributeCapacity_, attributeIndex_};
   try {
-    ReserveOne(list, GrowthStepOf(model_));
+    ReserveOne(list, model_);
     Append(list, attribute);
   } catch (const std::bad_alloc&) {
     return cErrOutOfMemory;
