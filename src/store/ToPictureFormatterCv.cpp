@@ -749,10 +749,8 @@ bool ToPictureFormatterCv::SetTimeFieldsFromNumber(double seconds) {
   return true;
 }
 
-void ToPictureFormatterCv::SetTimeFieldsFromParts(std::int64_t year, std::uint32_t month, std::uint32_t day,
-                                                  std::uint32_t hour, std::uint32_t minute, std::uint32_t second,
-                                                  double fraction) {
-  FillTime(year, month, day, hour, minute, second, FractionUnits(fraction));
+void ToPictureFormatterCv::SetTimeFieldsFromRecord(const TimeFields& time) {
+  FillTime(time.year, time.month, time.day, time.hour, time.minute, time.second, FractionUnits(time.fraction));
 }
 
 std::int32_t ToPictureFormatterCv::UsesLowercaseDigits(const unsigned short* picture) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "kx/pvl/Strings.h"
+#include "util/ITimeFormat.h"
 
 class ToPictureFormatterCv {
  public:
@@ -71,9 +72,8 @@ class ToPictureFormatterCv {
   // nothing changed, for a value of 0 or below or one that the fixed-point time
   // cannot hold.
   static bool SetTimeFieldsFromNumber(double seconds);
-  // Fills them from broken-down parts, the fraction a part of a second.
-  static void SetTimeFieldsFromParts(std::int64_t year, std::uint32_t month, std::uint32_t day, std::uint32_t hour,
-                                     std::uint32_t minute, std::uint32_t second, double fraction);
+  // Fills them from a broken-down time.
+  static void SetTimeFieldsFromRecord(const TimeFields& time);
 
   // 1 when a 'd' or 'z' comes before any 'D' or 'Z' up to the first '.'.
   static std::int32_t UsesLowercaseDigits(const unsigned short* picture);

@@ -218,6 +218,20 @@ TEST_F(PictureFormatter, TimePictures) {
   EXPECT_EQ(status, -7);
 }
 
+TEST_F(PictureFormatter, TimeFieldsFromARecord) {
+  const TimeFields leapDay = {2004, 2, 29, 13, 5, 9, 0.25};
+  ToPictureFormatterCv::SetTimeFieldsFromRecord(leapDay);
+  std::int32_t status = 0;
+  const WideString picture = W("dd.mm.YYYY hh:nn:ss.QQ T");
+  EXPECT_EQ(Ascii(ToPictureFormatterCv::FormatTimePicture(picture.CStr(), &status)), "29.02.2004 13:05:09.25 Februar");
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(ToPictureFormatterCv::GetTimeReferenceLength(), 24);
+  const WideString bad = W("dd x");
+  EXPECT_EQ(Ascii(ToPictureFormatterCv::FormatTimePicture(bad.CStr(), &status)), "29 ");
+  EXPECT_EQ(status, -5);
+  EXPECT_EQ(ToPictureFormatterCv::GetTimeReferenceLength(), 3);
+}
+
 TEST_F(PictureFormatter, YearsBeyondThirtyTwoBitsBreakDown) {
   // 2^62 seconds lies in the year 146,138,512,313 (the 400-year cycles repeat).
   const double seconds = 4611686018427387904.0;
