@@ -747,10 +747,13 @@ bool ToValueConverterCv::NearlyEqualR32(float a, float b) {
 }
 
 bool ToValueConverterCv::NearlyEqualR64(double a, double b) {
+  // Most values lie far from the marker: a relative difference beyond the
+  // epsilon answers no whatever the classes.
+  const double m = std::fmax(std::fabs(a), std::fabs(b));
+  if (m > 1e-300 && std::fabs(a - b) > m * 2.220446049250313e-16) return false;
   const platform::FloatClass ka = platform::ClassifyDouble(a);
   if (ka != platform::ClassifyDouble(b)) return false;
   if (!std::isfinite(a) || a == 0.0 || a == b) return true;
-  const double m = std::fmax(std::fabs(a), std::fabs(b));
   if (m <= 1e-300) return true;
   return std::fabs(a - b) <= m * 2.220446049250313e-16;
 }
