@@ -579,6 +579,10 @@ TEST_F(ConverterTest, NumbersIntoText) {
       {"U64 2^63 keeps its value", U64(kTwo63), Text("9223372036854775808"), 0},
   };
   Check(Model(), rows);
+  // Pictures write the user's decimal point.
+  platform::PinUserDecimalPoint(',');
+  const Row comma[] = {{"R64 in a comma locale", R64(1234.5), Text(" 1,234500000e+03"), 0}};
+  Check(Model(), comma);
 }
 
 TEST_F(ConverterTest, PrintFormatsAreCheckedAgainstTheValuesType) {
