@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 #include "kx/pvl/Allocation.h"
 #include "kx/pvl/SafeInteger.h"
@@ -81,6 +82,12 @@ class CoTaskVector {
   void Clear() noexcept {
     Destroy(begin_, end_);
     end_ = begin_;
+  }
+
+  void Swap(CoTaskVector& other) noexcept {
+    std::swap(begin_, other.begin_);
+    std::swap(end_, other.end_);
+    std::swap(cap_, other.cap_);
   }
 
  private:

@@ -1,0 +1,86 @@
+// One value channel paired with the attribute whose values it holds. The
+// channel is made on first use from the attribute's sequence flag, bounds
+// and data type; afterwards the holder forwards to it.
+#pragma once
+
+#include <cstdint>
+
+#include "kx/pvl/Strings.h"
+#include "store/ToChaBaseCv.h"
+#include "values/ToTimeCv.h"
+
+class ToAttributeCv;
+class ToEntityCv;
+
+class ToChaHolderCv {
+ public:
+  ToChaHolderCv() = default;
+  ~ToChaHolderCv();
+  ToChaHolderCv(ToChaHolderCv&& other) noexcept;
+  ToChaHolderCv& operator=(ToChaHolderCv&& other) noexcept;
+  ToChaHolderCv(const ToChaHolderCv&) = delete;
+  ToChaHolderCv& operator=(const ToChaHolderCv&) = delete;
+
+  // The factory, run only while there is no channel. Status 0 (also for data
+  // types without channels, which get none), 24 for a sequence flag other
+  // than 0 and 1, 81 when the channel cannot be made, 11 when the entity has
+  // no attribute at that number. Bounds are the attribute's stored words: an
+  // upper bound below 0 gets a block channel, 0 or more a vector channel.
+  // The instance form Create(owner, number, status), which comes with
+  // ToInstCv, passes the owner's entity here.
+  void Create(ToEntityCv& entity, std::int32_t number, std::int32_t& status);
+  bool HasChannel() const { return channel_ != nullptr; }
+  // Deletes the channel and forgets the attribute.
+  void Clear();
+
+  // The attribute's, read from it each time; 0 without an attribute.
+  std::int32_t GetDataType() const;
+  std::int32_t GetSequenceFlag() const;
+  ToAttributeCv* GetAttribute() const { return attribute_; }
+  // A copy of the attribute's stored name; empty without an attribute.
+  WideString GetAttributeName() const;
+
+  // Channel slots 1 and 2; 0 without a channel.
+  std::int32_t CountValid() const;
+  std::int32_t GetLength() const;
+  std::int32_t GetChannelLength() const { return GetLength(); }
+  // Channel slot 3; 0, doing nothing, without a channel.
+  std::int32_t SetLength(std::int32_t length, std::int32_t flags);
+  // Channel slots 9, 11 and 10; 0 and nothing changed without a channel.
+  std::int32_t IsValid(std::int32_t position) const;
+  void SetValid(std::int32_t position);
+  void SetInvalid(std::int32_t position);
+  // Sets every position from `position` to the length; clears every one after
+  // `position`. Nothing when the start lies beyond the length.
+  void SetValidFrom(std::int32_t position);
+  void SetInvalidAfter(std::int32_t position);
+
+  // Count copies of *value through channel slot 4, for data types 2, 6 and 8
+  // when dataType is the attribute's; 20 otherwise; 0 without a channel.
+  std::int32_t Fill(const void* value, std::int32_t dataType, std::int32_t count);
+  // Channel slot 5 on a text or time channel; 20 on a channel of another
+  // element type; 0 without a channel.
+  std::int32_t SetString(std::int32_t position, const WideString& text);
+  std::int32_t SetTime(std::int32_t position, const Corvane::ToTimeCv& time);
+
+  ToChaBaseCv* GetChannel() const { return channel_; }
+  // The channel's own element type, which never changes: 0 without a channel.
+  std::int32_t GetChannelType() const { return channelType_; }
+  // The channel when its element type is T, else null.
+  template <typename T>
+  ToChaAbsCv<T>* GetTypedChannel() const {
+    return channel_ != nullptr && channelType_ == ChannelTypeCode<T>() ? static_cast<ToChaAbsCv<T>*>(channel_)
+                                                                       : nullptr;
+  }
+
+ private:
+  // f(ToChaAbsCv<T>&) for the channel's element type; `none` without a channel.
+  template <typename F>
+  std::int32_t Forward(std::int32_t none, F&& f) const;
+
+  ToChaBaseCv* channel_ = nullptr;
+  ToAttributeCv* attribute_ = nullptr;
+  // Dispatch goes by the channel's type, never by a type the caller or the
+  // attribute names.
+  std::int32_t channelType_ = 0;
+};
