@@ -290,13 +290,12 @@ void ToStructureCv::SetDefaults() {
   const std::int32_t growth[7] = {20, 100, 20, 200, 100, 100000, 1000};
   std::copy(growth, growth + 7, growth_);
   logFileName_ = kDefaultLogFile;
-  // The markers and formats of options 11 to 19, 21 to 28, 41 and 42 are completed with the value
-  // converter.
+  SetConverterDefaults();
   option31_ = 1;
   option39_ = 0x80000;
 }
 
-void ToStructureCv::SetOption(std::int32_t index, std::int32_t integer, double /*real*/,
+void ToStructureCv::SetOption(std::int32_t index, std::int32_t integer, double real,
                               const WideString& text) {
   switch (index) {
     case 0:
@@ -339,8 +338,8 @@ void ToStructureCv::SetOption(std::int32_t index, std::int32_t integer, double /
       option39_ = integer;
       break;
     default:
-      // Options 11 to 19, 21 to 28, 41 and 42 write the value converter's markers and formats and are
-      // completed with it; every other index has no effect.
+      // Every other index but the converter's has no effect.
+      SetConverterOption(index, integer, real, text);
       break;
   }
 }
@@ -382,7 +381,7 @@ void ToStructureCv::CopyOptions(const ToStructureCv& other) {
   option1_ = other.option1_;
   std::copy(other.growth_, other.growth_ + 7, growth_);
   logFileName_ = other.logFileName_;
-  // The converter's markers and formats are completed with the value converter.
+  CopyConverterOptions(other.converter_);
   option31_ = other.option31_;
   option33_ = other.option33_;
   option34_ = other.option34_;
