@@ -1,5 +1,6 @@
 #include "platform/NumberServices.h"
 
+#include <charconv>
 #include <cinttypes>
 #include <clocale>
 #include <cmath>
@@ -51,6 +52,17 @@ WCHAR GetUserDecimalPoint() {
   if (GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, text, 8) > 0 && text[0] != 0) return text[0];
   return '.';
 #else
+  // The user's locale is the one the environment names. Switching the process
+  // locale costs far more than a number's formatting, so the point is kept for
+  // the name it was looked up under and looked up again when the name changes.
+  static char cachedName[256];
+  static WCHAR cachedPoint = 0;
+  const char* name = std::getenv("LC_ALL");
+  if (name == nullptr || *name == 0) name = std::getenv("LC_NUMERIC");
+  if (name == nullptr || *name == 0) name = std::getenv("LANG");
+  if (name == nullptr) name = "";
+  if (cachedPoint != 0 && std::strcmp(name, cachedName) == 0) return cachedPoint;
+
   // The process locale is switched to the user's for the lookup and back.
   char saved[256];
   const char* current = std::setlocale(LC_NUMERIC, nullptr);
@@ -63,35 +75,25 @@ WCHAR GetUserDecimalPoint() {
     if (text != nullptr && text[0] > 0) point = static_cast<WCHAR>(text[0]);
     std::setlocale(LC_NUMERIC, saved);
   }
+  if (std::strlen(name) < sizeof cachedName) {
+    std::strcpy(cachedName, name);
+    cachedPoint = point;
+  }
   return point;
 #endif
 }
 
 void PinUserDecimalPoint(WCHAR point) { g_pinnedPoint = point; }
 
-FloatClass ClassifyDouble(double x) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &x, sizeof bits);
-  const bool negative = (bits >> 63) != 0;
-  const std::uint64_t exponent = (bits >> 52) & 0x7FF;
-  const std::uint64_t mantissa = bits & 0xFFFFFFFFFFFFFULL;
-  if (exponent == 0x7FF) {
-    if (mantissa == 0) return negative ? kFloatNegativeInfinity : kFloatPositiveInfinity;
-    return (mantissa >> 51) != 0 ? kFloatQuietNaN : kFloatSignalingNaN;
-  }
-  if (exponent == 0) {
-    if (mantissa == 0) return negative ? kFloatNegativeZero : kFloatPositiveZero;
-    return negative ? kFloatNegativeSubnormal : kFloatPositiveSubnormal;
-  }
-  return negative ? kFloatNegativeNormal : kFloatPositiveNormal;
-}
-
 bool DecimalDigits(double x, std::int32_t count, char* digits, std::int32_t* point) {
   if (!std::isfinite(x)) return false;
   if (count < 1) count = 1;
   // "d.ddde+XX": the exact digits of the binary value, rounded in the last place.
-  int n = std::snprintf(digits, std::size_t(count) + kDecimalDigitsSlack, "%.*e", int(count - 1), std::fabs(x));
-  if (n <= 0) return false;
+  char* const last = digits + count + kDecimalDigitsSlack - 1;
+  const std::to_chars_result r =
+      std::to_chars(digits, last, std::fabs(x), std::chars_format::scientific, int(count - 1));
+  if (r.ec != std::errc()) return false;
+  *r.ptr = 0;
   const char* e = std::strchr(digits, 'e');
   if (e == nullptr) return false;
   std::int32_t exponent = std::int32_t(std::strtol(e + 1, nullptr, 10));

@@ -5,14 +5,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/WinTypes.h"
 
 namespace platform {
 
-// The first character of the user's default decimal-point text, looked up
-// afresh on every call: on Linux from the locale the environment names, on
-// Windows from the user's regional settings.
+// The first character of the user's default decimal-point text: on Linux from
+// the locale that the environment names (looked up again whenever that name
+// changes), on Windows from the user's regional settings on every call.
 WCHAR GetUserDecimalPoint();
 // Makes GetUserDecimalPoint answer `point` until it is called with 0 again, so
 // that results do not depend on the machine's locale (tests).
@@ -33,7 +34,23 @@ enum FloatClass : std::int32_t {
 };
 
 // Read from the bits, so that a signalling NaN is told apart on every build.
-FloatClass ClassifyDouble(double x);
+// Inline: the converter's marker tests class every element.
+inline FloatClass ClassifyDouble(double x) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  const bool negative = (bits >> 63) != 0;
+  const std::uint64_t exponent = (bits >> 52) & 0x7FF;
+  const std::uint64_t mantissa = bits & 0xFFFFFFFFFFFFFULL;
+  if (exponent == 0x7FF) {
+    if (mantissa == 0) return negative ? kFloatNegativeInfinity : kFloatPositiveInfinity;
+    return (mantissa >> 51) != 0 ? kFloatQuietNaN : kFloatSignalingNaN;
+  }
+  if (exponent == 0) {
+    if (mantissa == 0) return negative ? kFloatNegativeZero : kFloatPositiveZero;
+    return negative ? kFloatNegativeSubnormal : kFloatPositiveSubnormal;
+  }
+  return negative ? kFloatNegativeNormal : kFloatPositiveNormal;
+}
 
 // Room that DecimalDigits needs beyond the digits themselves.
 constexpr std::size_t kDecimalDigitsSlack = 16;

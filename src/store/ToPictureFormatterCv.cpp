@@ -327,11 +327,14 @@ std::int32_t FormatNumberPicture(Output& out, double v, const NumberPicture& pic
     const std::int32_t e = v == 0.0 ? 0 : exponent > 0 ? exponent - 1 : exponent;
     out.Put(pic.exponentLetter);
     out.Put(e < 0 ? Unit('-') : pic.exponentSign != 0 ? pic.exponentSign : Unit('+'));
-    char text[16];
-    const int length = std::snprintf(text, sizeof text, "%d", e < 0 ? -e : e);
+    char text[12];
+    std::int32_t length = 0;
+    for (std::int32_t magnitude = e < 0 ? -e : e; length == 0 || magnitude != 0; magnitude /= 10) {
+      text[length++] = static_cast<char>('0' + magnitude % 10);
+    }
     if (length > pic.exponentDigits && pic.strict) return ToPictureFormatterCv::kStrictExponent;
     out.Put(pic.exponentDigits - length, '0');
-    out.PutAscii(text, length);
+    while (length > 0) out.Put(static_cast<Unit>(text[--length]));
   }
   if (pic.trimZeros) {
     std::int32_t size = out.Size();

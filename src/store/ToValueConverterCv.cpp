@@ -266,8 +266,8 @@ bool IsSourceMarker(const ToValueConverterCv& c, const ElementOf<S>& v) {
   }
 }
 
-// Ignore-case equality; the words compared here are ASCII, so only texts of
-// their length can match.
+// Ignore-case equality, taken only for texts of the word's length: number
+// texts, the common case, then cost no comparison.
 bool SameWord(const WideString& text, const WideString& word) {
   return text.Length() == word.Length() && text == word;
 }
@@ -653,9 +653,10 @@ ToValueConverterCv::ToValueConverterCv()
       timeMarker(0.0),
       textMarker(";;;;;"),
       referenceMarker(nullptr),
-      nanWord(kConverterNanWord),
-      infWord(kConverterInfWord),
-      negInfWord(kConverterNegInfWord),
+      // From literals, so that a converter made during static initialisation needs no other global.
+      nanWord("Nan"),
+      infWord("INF"),
+      negInfWord("-INF"),
       timeRangeStart(-1e15),
       timeRangeEnd(1e15),
       timeFormat_(nullptr) {
@@ -700,8 +701,10 @@ const WideString& ToValueConverterCv::GetFormat(std::int32_t type) const { retur
 
 std::int32_t ToValueConverterCv::SetFormat(const WideString& format, std::int32_t type) {
   if (!((type >= dtByte && type <= dtReference) || type == dtU64)) return cErrDataType;
-  formats[SlotOf(type)] = format;
-  if (type == dtTime) timeFormat_->SetFormat(format, WideString("ymdhnsf"));
+  // Copied first, so that a failed allocation leaves text and time format object as they were.
+  WideString copy(format);
+  if (type == dtTime) timeFormat_->SetFormat(copy, WideString("ymdhnsf"));
+  formats[SlotOf(type)].Swap(copy);
   return cErrOk;
 }
 
@@ -747,10 +750,13 @@ bool ToValueConverterCv::NearlyEqualR32(float a, float b) {
 }
 
 bool ToValueConverterCv::NearlyEqualR64(double a, double b) {
+  // Most values lie far from the marker: a relative difference beyond the
+  // epsilon answers no whatever the classes.
+  const double m = std::fmax(std::fabs(a), std::fabs(b));
+  if (m > 1e-300 && std::fabs(a - b) > m * 2.220446049250313e-16) return false;
   const platform::FloatClass ka = platform::ClassifyDouble(a);
   if (ka != platform::ClassifyDouble(b)) return false;
   if (!std::isfinite(a) || a == 0.0 || a == b) return true;
-  const double m = std::fmax(std::fabs(a), std::fabs(b));
   if (m <= 1e-300) return true;
   return std::fabs(a - b) <= m * 2.220446049250313e-16;
 }

@@ -7,12 +7,14 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/NumberServices.h"
 #include "store/IEnumCv.h"
 #include "store/ModelTestSupport.h"
 #include "store/ToEntityCv.h"
 #include "store/ToStructureCv.h"
+#include "support/TaskAllocFailure.h"
 #include "support/TrackingAllocator.h"
 #include "values/HostAllocator.h"
 #include "values/StatusCodes.h"
@@ -577,6 +579,10 @@ TEST_F(ConverterTest, NumbersIntoText) {
       {"U64 2^63 keeps its value", U64(kTwo63), Text("9223372036854775808"), 0},
   };
   Check(Model(), rows);
+  // Pictures write the user's decimal point.
+  platform::PinUserDecimalPoint(',');
+  const Row comma[] = {{"R64 in a comma locale", R64(1234.5), Text(" 1,234500000e+03"), 0}};
+  Check(Model(), comma);
 }
 
 TEST_F(ConverterTest, PrintFormatsAreCheckedAgainstTheValuesType) {
@@ -817,6 +823,26 @@ TEST_F(ConverterTest, ModelConversionForms) {
   const std::int32_t construction = 1234567890;
   EXPECT_EQ(ToStructureCv::ConvertWithFormat(&out, dtText, &construction, dtI32, 1, W("D")), cErrOk);
   EXPECT_EQ(Ascii(out), ";;;;;");
+}
+
+TEST_F(ConverterTest, NumericElementsConvertWithoutAllocating) {
+  const std::int32_t n = 1000;
+  std::vector<double> values(n);
+  for (std::int32_t i = 0; i < n; ++i) values[i] = i * 1.5 - 300;
+  std::vector<WideString> texts(n, W("-12,75"));
+  std::vector<std::int32_t> integers(n);
+  std::vector<double> doubles(n);
+  std::vector<float> floats(n);
+  std::vector<ToTimeCv> times(n);
+  support::FailingFrom noAllocation(0);
+  if (!noAllocation.Active()) GTEST_SKIP() << "the task allocator cannot be controlled here";
+  EXPECT_EQ(model_->Convert(integers.data(), dtI32, values.data(), dtR64, n), cErrOk);
+  EXPECT_EQ(model_->Convert(floats.data(), dtR32, values.data(), dtR64, n), cErrOk);
+  EXPECT_EQ(model_->Convert(times.data(), dtTime, values.data(), dtR64, n), cErrOk);
+  EXPECT_EQ(model_->Convert(doubles.data(), dtR64, texts.data(), dtText, n), cErrOk);
+  EXPECT_EQ(model_->Convert(integers.data(), dtI32, texts.data(), dtText, n), cErrOk);
+  EXPECT_EQ(integers[n - 1], -12);
+  EXPECT_EQ(doubles[0], -12.75);
 }
 
 TEST_F(ConverterTest, MarkersFromNamedValues) {
