@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "store/ToFilterCv.h"
 #include "store/ToStructureCv.h"
 #include "values/StatusCodes.h"
 
@@ -34,6 +35,7 @@ ToEntityCv::~ToEntityCv() {
   DestroyAttributes();
   delete[] superEntities_;
   delete[] subEntities_;
+  delete filter_;
   ReleaseNamespace();
 }
 
@@ -199,5 +201,32 @@ std::int32_t ToEntityCv::CountInstances(std::int32_t mode) const {
       return instanceCount_;
     default:
       return 0;
+  }
+}
+
+std::int32_t ToEntityCv::SetFilter(const ToFilterCv* definition) {
+  if (definition == nullptr) return cErrNoFilter;
+  ToFilterCv* copy = nullptr;
+  try {
+    copy = new ToFilterCv(*definition);
+  } catch (const std::bad_alloc&) {
+    return cErrOutOfMemory;
+  }
+  const std::int32_t code = copy->Compile(this);
+  if (code != cErrOk) {
+    delete copy;
+    return code;
+  }
+  delete filter_;
+  filter_ = copy;
+  return cErrOk;
+}
+
+ToFilterCv* ToEntityCv::CopyFilter() const {
+  if (filter_ == nullptr) return nullptr;
+  try {
+    return new ToFilterCv(*filter_);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
   }
 }

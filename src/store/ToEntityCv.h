@@ -135,6 +135,13 @@ class ToEntityCv final : public Corvane::ToIEntityImpCv {
   // Instances: mode 0 and 4 internal, 1 external, 3 all, other modes 0; 0 for an abstract entity.
   std::int32_t CountInstances(std::int32_t mode) const;
 
+  // The selection filter: SetFilter installs the definition's copy compiled against this entity and
+  // answers 0, 152 (no definition), 81, or the compiler's code (the earlier filter then stays).
+  std::int32_t SetFilter(const ToFilterCv* definition);
+  ToFilterCv* GetFilter() const { return filter_; }
+  // A new copy of the filter (the caller deletes it); null when there is none or memory runs out.
+  ToFilterCv* CopyFilter() const;
+
   // A copy of this entity in another model under the same stored name and id, with its super-entities
   // (copied first where the target lacks them), flags and attributes (their targets found or copied
   // there). Null with the status 29 (no model), 50 (the name is taken), 81, or the code that ended the
@@ -176,7 +183,7 @@ class ToEntityCv final : public Corvane::ToIEntityImpCv {
   std::int32_t removedCapacity_ = 0;
   std::int32_t nextId_ = 1;
   std::int32_t externalCount_ = 0;
-  ToFilterCv* filter_ = nullptr;  // completed with the selection filter
+  ToFilterCv* filter_ = nullptr;
   std::int32_t modified_ = 0;
   std::int32_t baseKind_ = 0;
   Corvane::IModelNamespaceCv* namespace_ = nullptr;
