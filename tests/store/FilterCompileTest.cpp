@@ -169,14 +169,14 @@ class FilterPathTest : public filter_test::FilterFixture {
     ToEntityCv* part = Make("Part");
     ASSERT_EQ(part->AddReferenceAttribute(W("unit"), unit, 0, 1, 1), cErrOk);
     ASSERT_EQ(part->AddTypedAttribute(W("size"), dtI32, 0, 1, 1), cErrOk);
-    ToEntityCv* near = Make("Near");
-    ASSERT_EQ(near->AddTypedAttribute(W("unit"), dtI32, 0, 1, 1), cErrOk);
-    ToEntityCv* nearSub = model_->CreateSubEntity(W("NearSub"), near, 0);
+    ToEntityCv* nearby = Make("Near");
+    ASSERT_EQ(nearby->AddTypedAttribute(W("unit"), dtI32, 0, 1, 1), cErrOk);
+    ToEntityCv* nearSub = model_->CreateSubEntity(W("NearSub"), nearby, 0);
     ASSERT_EQ(nearSub->AddReferenceAttribute(W("unit"), unit, 0, 1, 1), cErrOk);
     ToEntityCv* empty = Make("Empty");
     holder_ = Make("Holder");
     ASSERT_EQ(holder_->AddReferenceAttribute(W("part"), part, 0, 1, 1), cErrOk);
-    ASSERT_EQ(holder_->AddReferenceAttribute(W("near"), near, 0, 1, 1), cErrOk);
+    ASSERT_EQ(holder_->AddReferenceAttribute(W("near"), nearby, 0, 1, 1), cErrOk);
     ToEntityCv* either[] = {empty, part};
     ASSERT_EQ(holder_->AddReferenceAttributeMulti(W("either"), either, 2, 1, 0, 0), cErrOk);
     ASSERT_EQ(holder_->AddReferenceAttributeMulti(W("loose"), nullptr, 0, 1, 0, 0), cErrOk);
