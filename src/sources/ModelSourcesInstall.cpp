@@ -1,5 +1,6 @@
 #include "sources/ModelSourcesInstall.h"
 
+#include "sources/ReaderEntry.h"
 #include "store/ModelSources.h"
 
 namespace Corvane {
@@ -7,8 +8,13 @@ namespace Corvane {
 namespace {
 // Entries are filled in as the reader, the writers and the base-model builder stand.
 const ToModelSourcesCv kModelSources = {
-    nullptr,  // readFile
-    nullptr,  // buildBaseModel
+    &ReadStepOrExpressFile,  // readFile
+    nullptr,                 // buildBaseModel
+    [](ToStructureCv& model, std::FILE* stream, std::int32_t logFlag) {
+      return ReadStepOrExpressSection(&model, stream, logFlag);
+    },                       // readSection
+    nullptr,                 // writeExpress
+    nullptr,                 // writeStep
 };
 }  // namespace
 

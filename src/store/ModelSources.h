@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "kx/pvl/Strings.h"
 
@@ -20,6 +21,12 @@ struct ToModelSourcesCv {
   std::int32_t (*readFile)(ToStructureCv& model, const WideString& path, std::int32_t logFlag);
   // Builds the base model of the given version into the model.
   std::int32_t (*buildBaseModel)(ToStructureCv& model, std::int32_t version);
+  // Reads one section of an open stream (through a temporary copy) into the model.
+  std::int32_t (*readSection)(ToStructureCv& model, std::FILE* stream, std::int32_t logFlag);
+  // Write the model as an EXPRESS schema file and as a STEP physical file; flag as the save passes it.
+  std::int32_t (*writeExpress)(ToStructureCv& model, const WideString& path, std::int32_t flag);
+  std::int32_t (*writeStep)(ToStructureCv& model, const WideString& path, std::int32_t flag,
+                            const WideString& schemaText);
 };
 
 // Null until installed.

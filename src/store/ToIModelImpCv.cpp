@@ -107,11 +107,17 @@ void ToIModelImpCv::DeleteEntity(const WideString& storedName) {
   if (result != cErrOk) throw static_cast<cErrCodeCv>(result);
 }
 
-void ToIModelImpCv::Import(const WideString& kind, const WideString& /*argument*/) {
+void ToIModelImpCv::Import(const WideString& kind, const WideString& argument) {
   CheckWritable();
-  // The base model ("ASAM" or the base-model namespace URI) is completed with the base-model builder,
-  // "EXP" with the schema reader.
-  if (kind.CompareNoCase(kKindAsam) == 0 || kind.CompareNoCase(kKindExpress) == 0) throw cErrNotImplemented;
+  // The base model ("ASAM" or the base-model namespace URI) is completed with the base-model builder.
+  if (kind.CompareNoCase(kKindAsam) == 0) throw cErrNotImplemented;
+  if (kind.CompareNoCase(kKindExpress) == 0) {
+    // The argument is the schema file's path; what the reader built before a failure stays.
+    const std::int32_t result = AsStructure()->ReadFile(argument, 0, WideString());
+    // The reset of the name-map manager, whatever the outcome, is completed with the name maps.
+    if (result != cErrOk) throw static_cast<cErrCodeCv>(result);
+    return;
+  }
   throw cErrCreateFailed;
 }
 
