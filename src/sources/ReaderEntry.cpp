@@ -48,15 +48,19 @@ bool CopySection(std::FILE* from, std::FILE* to) {
 }  // namespace
 
 std::int32_t ReadExchangeStream(ToStructureCv& model, std::FILE* input, std::int32_t logFlag, bool statusLine) {
-  StepReaderState& state = ReaderState();
+  // The state is made at the first read; that can fail like anything else the read needs.
+  StepReaderState* state = nullptr;
   int parse = 1;
   std::int32_t result = cErrFailed;
   try {
+    state = &ReaderState();
     // Every read starts as the first read of a process does.
     ResetExchangeScanner();
     BeginRead(&model);
-    state.input = input;
-    if (logFlag != 0) state.log = platform::OpenFileW(model.GetOptionText(ToStructureCv::kOptionLogFile).CStr(), kWrite);
+    state->input = input;
+    if (logFlag != 0) {
+      state->log = platform::OpenFileW(model.GetOptionText(ToStructureCv::kOptionLogFile).CStr(), kWrite);
+    }
     parse = ParseExchangeFile();
     result = parse != 0 ? cErrFailed : cErrOk;
   } catch (const std::bad_alloc&) {
@@ -66,13 +70,14 @@ std::int32_t ReadExchangeStream(ToStructureCv& model, std::FILE* input, std::int
   } catch (...) {
     result = cErrFailed;
   }
+  if (state == nullptr) return result;
   // Whatever ended the parse, the next read must not go on in this stream.
   ResetExchangeScanner();
-  state.input = nullptr;
-  if (state.log != nullptr) {
-    if (statusLine) std::fprintf(state.log, "Status=%ld\n", static_cast<long>(parse));
-    std::fclose(state.log);
-    state.log = nullptr;
+  state->input = nullptr;
+  if (state->log != nullptr) {
+    if (statusLine) std::fprintf(state->log, "Status=%ld\n", static_cast<long>(parse));
+    std::fclose(state->log);
+    state->log = nullptr;
   }
   EndRead();
   return result;

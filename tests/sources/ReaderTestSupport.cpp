@@ -118,8 +118,9 @@ std::int32_t ReaderFixture::ReadText(const std::string& text, std::int32_t logFl
 }
 
 std::int32_t ReaderFixture::ReadPath(const std::string& path, std::int32_t logFlag, ToStructureCv* model) {
+  const WideString widePath = Path(path);
   ::testing::internal::CaptureStdout();
-  const std::int32_t result = ReadStepOrExpressFile(model != nullptr ? *model : *model_, Path(path), logFlag);
+  const std::int32_t result = ReadStepOrExpressFile(model != nullptr ? *model : *model_, widePath, logFlag);
   output_ = ::testing::internal::GetCapturedStdout();
   return result;
 }
