@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <map>
 #include <string>
 #include <vector>
@@ -43,7 +44,10 @@ std::string GenerateSchema(int entities) {
   text += "TYPE size_type = INTEGER;\nEND_TYPE;\n\n";
   for (int i = 0; i < entities; ++i) {
     const int root = i - i % 5;
-    std::snprintf(line, sizeof line, "-- item %05d: generated entity, group %05d\nENTITY item_%05d\n", i, root, i);
+    std::snprintf(line, sizeof line,
+                  "(* item %05d: an entity of group %05d, generated for the reading benchmark;\n"
+                  "   its attributes cover every kind the reader maps. *)\nENTITY item_%05d\n",
+                  i, root, i);
     text += line;
     if (i % 5 == 0) {
       std::snprintf(line, sizeof line, "  ABSTRACT SUPERTYPE OF (ONEOF (item_%05d, item_%05d, item_%05d, item_%05d));\n",
@@ -65,13 +69,17 @@ std::string GenerateSchema(int entities) {
                   "  parts_%05d : SET [1:?] OF item_%05d;\n",
                   i, i, i, i, i, i / 20, i, i, i, (i + 7) % entities, i, i / 50, i, (i + 3) % entities);
     text += line;
+    std::snprintf(line, sizeof line, "DERIVE\n  total_%05d : REAL := count_%05d * NVL(weight_%05d, 1.0);\n", i, i, i);
+    text += line;
     if (i % 5 == 1) {
       const int j = (i - 7 + entities) % entities;
       std::snprintf(line, sizeof line, "INVERSE\n  linked_by_%05d : SET [0:?] OF item_%05d FOR link_%05d;\n", i, j, j);
       text += line;
     }
-    std::snprintf(line, sizeof line, "WHERE\n  wr1 : (count_%05d >= 0) AND (SIZEOF(parts_%05d) <= 100);\nEND_ENTITY;\n\n",
-                  i, i);
+    std::snprintf(line, sizeof line,
+                  "WHERE\n  wr1 : (count_%05d >= 0) AND (SIZEOF(parts_%05d) <= 100);\n"
+                  "  wr2 : NOT EXISTS(weight_%05d) OR (weight_%05d > 0.0);\nEND_ENTITY;\n\n",
+                  i, i, i, i);
     text += line;
   }
   text += "END_SCHEMA;\n";
@@ -115,7 +123,10 @@ void ReadSchema(benchmark::State& state) {
   const int entities = static_cast<int>(state.range(0));
   const std::string& path = SchemaFile(entities);
   const WideString widePath(path.c_str());
-  // The reader echoes the text around the schema; none here.
+  // One read first, untimed: the first reads of a process also pay for the heap's growth.
+  ToStructureCv* warm = ToStructureCv::Create();
+  ReadStepOrExpressFile(*warm, widePath, 0);
+  ToStructureCv::Destroy(warm);
   for (auto _ : state) {
     ToStructureCv* model = ToStructureCv::Create();
     if (ReadStepOrExpressFile(*model, widePath, 0) != 0) state.SkipWithError("the schema did not read");
@@ -165,10 +176,15 @@ class TableReporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  // The reader reports the schema's stray characters (<, >, |) on standard output, as it does for
+  // every read; the figures go to standard error.
   TableReporter reporter;
+  reporter.SetOutputStream(&std::cerr);
+  reporter.SetErrorStream(&std::cerr);
+  if (std::freopen("/dev/null", "w", stdout) == nullptr) return 1;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const int sizes[] = {500, 1000, 2000};
-  std::printf("\n%-9s %9s %12s %12s %14s %14s\n", "entities", "bytes", "read MB/s", "scan MB/s", "read time x", "size x");
+  std::fprintf(stderr, "\n%-9s %9s %12s %12s %14s %14s\n", "entities", "bytes", "read MB/s", "scan MB/s", "read time x", "size x");
   double quarter = 0.0;
   for (int entities : sizes) {
     const double bytes = static_cast<double>(FileSize(SchemaFile(entities)));
@@ -177,7 +193,7 @@ int main(int argc, char** argv) {
     const double scan = reporter.seconds["ScanSchema" + arg];
     if (read <= 0.0 || scan <= 0.0) continue;
     if (quarter == 0.0) quarter = read;
-    std::printf("%-9d %9.0f %12.1f %12.1f %14.2f %14.2f\n", entities, bytes, bytes / read / 1e6, bytes / scan / 1e6,
+    std::fprintf(stderr, "%-9d %9.0f %12.1f %12.1f %14.2f %14.2f\n", entities, bytes, bytes / read / 1e6, bytes / scan / 1e6,
                 read / quarter, entities / static_cast<double>(sizes[0]));
   }
   for (const auto& file : SchemaFiles()) std::remove(file.second.c_str());

@@ -122,6 +122,28 @@ class TypeMapper {
       deciding = next->second;
       value = model_.GetTypeValue(deciding);
     }
+    // What the entry makes of an attribute is the same for every attribute that uses it.
+    Mapping mapping;
+    mapping.value = value;
+    mapping.deciding = deciding;
+    if (value == 2) {
+      std::int32_t words = 0;
+      model_.GetTypeWordCount(deciding, words);
+      for (std::int32_t k = 2; k <= words; ++k) {
+        ToEntityCv* target = FindLiving(model_.GetTypeWord(deciding, k));
+        if (target != nullptr) mapping.targets.push_back(target);
+      }
+    } else if (value == 3) {
+      const WideString base = ToStructureCv::ToUpperAscii(model_.GetTypeWord(deciding, 2));
+      mapping.dataType = AliasDataType(ToStructureCv::ToUpperAscii(model_.GetTypeWord(t, 1)), kTypeNameRows);
+      if (mapping.dataType < 0) mapping.dataType = AliasDataType(base, sizeof kAliasRows / sizeof kAliasRows[0]);
+      if (mapping.dataType == dtI16 && EqualsAscii(base, "BOOLEAN")) mapping.logical = 1;
+      if (mapping.dataType == dtI16 && EqualsAscii(base, "LOGICAL")) mapping.logical = 2;
+      if (mapping.dataType < 0) {
+        ToEntityCv* target = FindLiving(base);
+        if (target != nullptr) mapping.targets.push_back(target);
+      }
+    }
     // In model order; replacements may add uses to other placeholders, not to the ones read here.
     std::vector<Use> uses = uses_[placeholder];
     std::sort(uses.begin(), uses.end());
@@ -131,7 +153,7 @@ class TypeMapper {
       if (removedSet_.count(entity) != 0) continue;
       ToAttributeCv* attribute = entity->AttributeAt(use.attribute);
       if (attribute == nullptr || attribute->DataType() != dtReference || !HasTarget(attribute, placeholder)) continue;
-      Replace(use, entity, attribute, t, deciding, value);
+      Replace(use, entity, attribute, mapping);
     }
     if (model_.IsDeletable(placeholder)) {
       removed_.push_back(placeholder);
@@ -139,42 +161,35 @@ class TypeMapper {
     }
   }
 
-  void Replace(const Use& use, ToEntityCv* entity, ToAttributeCv* attribute, std::int32_t t, std::int32_t deciding,
-               std::uint32_t value) {
+  // What a type entry makes of the attributes that use it: a select's targets; an alias's data type
+  // (with its LOGICAL word) or, without one, the entity its base word names.
+  struct Mapping {
+    std::uint32_t value = 0;
+    std::int32_t deciding = 0;
+    std::int32_t dataType = -1;
+    std::int32_t logical = 0;
+    std::vector<ToEntityCv*> targets;
+  };
+
+  void Replace(const Use& use, ToEntityCv* entity, ToAttributeCv* attribute, const Mapping& mapping) {
+    if (mapping.dataType < 0 && mapping.targets.empty()) return;
     Redefining redefining(entity);
     std::int32_t minimum = 0;
     std::int32_t maximum = 0;
     attribute->GetBounds(minimum, maximum);
     const WideString name = attribute->StoredName();
     const std::int32_t sequence = attribute->SequenceFlag();
-    if (value == 2) {
-      std::vector<ToEntityCv*> targets;
-      std::int32_t words = 0;
-      model_.GetTypeWordCount(deciding, words);
-      for (std::int32_t k = 2; k <= words; ++k) {
-        ToEntityCv* target = FindLiving(model_.GetTypeWord(deciding, k));
-        if (target != nullptr) targets.push_back(target);
-      }
-      if (targets.empty()) return;
-      entity->AddReferenceAttributeMulti(name, targets.data(), static_cast<std::int32_t>(targets.size()), sequence,
-                                         minimum, maximum);
+    if (mapping.value == 2) {
+      entity->AddReferenceAttributeMulti(name, mapping.targets.data(), static_cast<std::int32_t>(mapping.targets.size()),
+                                         sequence, minimum, maximum);
       entity->SetAttributePropertyAt(use.attribute, ToAttributeCv::kDefType, 2);
-      entity->SetAttributePropertyAt(use.attribute, ToAttributeCv::kTypeEntry, deciding);
+      entity->SetAttributePropertyAt(use.attribute, ToAttributeCv::kTypeEntry, mapping.deciding);
       NoteReferences(use.entity, use.attribute);
-    } else if (value == 3) {
-      const WideString base = ToStructureCv::ToUpperAscii(model_.GetTypeWord(deciding, 2));
-      std::int32_t dataType = AliasDataType(ToStructureCv::ToUpperAscii(model_.GetTypeWord(t, 1)), kTypeNameRows);
-      if (dataType < 0) dataType = AliasDataType(base, sizeof kAliasRows / sizeof kAliasRows[0]);
-      if (dataType >= 0) {
-        entity->AddTypedAttribute(name, dataType, sequence, minimum, maximum);
-        if (dataType == dtI16 && (EqualsAscii(base, "BOOLEAN") || EqualsAscii(base, "LOGICAL"))) {
-          entity->SetAttributePropertyAt(use.attribute, ToAttributeCv::kLogical, EqualsAscii(base, "BOOLEAN") ? 1 : 2);
-        }
-        return;
-      }
-      ToEntityCv* target = FindLiving(base);
-      if (target == nullptr) return;
-      entity->AddReferenceAttribute(name, target, sequence, minimum, maximum);
+    } else if (mapping.dataType >= 0) {
+      entity->AddTypedAttribute(name, mapping.dataType, sequence, minimum, maximum);
+      if (mapping.logical != 0) entity->SetAttributePropertyAt(use.attribute, ToAttributeCv::kLogical, mapping.logical);
+    } else {
+      entity->AddReferenceAttribute(name, mapping.targets[0], sequence, minimum, maximum);
       NoteReferences(use.entity, use.attribute);
     }
   }

@@ -1,5 +1,7 @@
 #include "store/ToAttributeNameIndexCv.h"
 
+#include <iterator>
+
 void ToAttributeNameIndexCv::Insert(const WideString& name, std::int32_t position) {
   auto added = noCase_.emplace(name, position);
   try {
@@ -49,4 +51,10 @@ bool ToAttributeNameIndexCv::Contains(const WideString& name, int caseFlag) cons
 
 std::int32_t ToAttributeNameIndexCv::Find(const WideString& name, int caseFlag) const {
   return caseFlag != 0 ? FirstEqual(exact_, name, 0) : FirstEqual(noCase_, name, 0);
+}
+
+std::int32_t ToAttributeNameIndexCv::FindOnlyNoCase(const WideString& name) const {
+  auto range = noCase_.equal_range(name);
+  if (range.first == range.second) return 0;
+  return std::next(range.first) == range.second ? range.first->second : -1;
 }

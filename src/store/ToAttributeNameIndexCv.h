@@ -17,6 +17,14 @@ class ToAttributeNameIndexCv {
   bool Contains(const WideString& name, int caseFlag) const;
   // The position of the first entry equal to the name; 0 when none.
   std::int32_t Find(const WideString& name, int caseFlag) const;
+  // The position of the one entry equal to the name ignoring case; 0 when none, -1 when several.
+  std::int32_t FindOnlyNoCase(const WideString& name) const;
+  // Gives every entry the position that renumber(position) answers; allocates nothing.
+  template <typename F>
+  void Renumber(F renumber) {
+    for (auto& entry : noCase_) entry.second = renumber(entry.second);
+    for (auto& entry : exact_) entry.second = renumber(entry.second);
+  }
 
  private:
   std::multimap<WideString, std::int32_t, NoCaseNameLess> noCase_;
