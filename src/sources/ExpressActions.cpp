@@ -1,10 +1,11 @@
 #include "sources/ExpressActions.h"
 
 #include <cstring>
-#include <string>
 #include <new>
+#include <string>
 
 #include "sources/AsciiText.h"
+#include "sources/EntitySwitchGuard.h"
 #include "sources/ExchangeParser.h"
 #include "sources/ExchangeScanner.h"
 #include "sources/ExpressPostProcessing.h"
@@ -32,24 +33,6 @@ constexpr const char* kConstraintWords[] = {"ONEOF", "AND", "ANDOR"};
 WideString TokenText(const ExchangeTokenValue& value) { return WidenAscii(value.text, value.length); }
 
 bool TextIs(const ExchangeTokenValue& value, const char* word) { return std::strcmp(value.text, word) == 0; }
-
-// Clears an entity's switch however the action ends.
-class SwitchGuard {
- public:
-  SwitchGuard(ToEntityCv* entity, void (ToEntityCv::*set)(std::int32_t), bool on) : entity_(entity), set_(set), on_(on) {
-    if (on_) (entity_->*set_)(1);
-  }
-  ~SwitchGuard() {
-    if (on_) (entity_->*set_)(0);
-  }
-  SwitchGuard(const SwitchGuard&) = delete;
-  SwitchGuard& operator=(const SwitchGuard&) = delete;
-
- private:
-  ToEntityCv* entity_;
-  void (ToEntityCv::*set_)(std::int32_t);
-  bool on_;
-};
 
 ExpressReadState& Express() { return ReaderState().express; }
 ToStructureCv& Model() { return *ReaderState().model; }
@@ -129,7 +112,7 @@ void OnSupertypeOf() {
   ExpressReadState& x = Express();
   {
     // With the flag set each sub-entity goes to the front, so the list ends in the order written.
-    SwitchGuard supertype(x.entity, &ToEntityCv::SetSupertypeFlag, true);
+    EntitySwitchGuard supertype(x.entity, &ToEntityCv::SetSupertypeFlag);
     for (std::size_t i = x.names.size(); i-- > 0;) x.entity->AddSubEntity(EntityOrPlaceholder(x.names[i]));
   }
   x.names.clear();
@@ -165,7 +148,7 @@ void OnAttribute() {
   // An attribute of a name the entity has already is added again with the redefine switch set, so
   // that it replaces the old one.
   if (add() == cErrAttributeExists) {
-    SwitchGuard redefine(entity, &ToEntityCv::SetRedefineAttributes, true);
+    EntitySwitchGuard redefine(entity, &ToEntityCv::SetRedefineAttributes);
     add();
     entity->SetAttributeFlag(name, WideString(kInherited.CStr()), 2);
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sources/AsciiText.h"
+#include "sources/EntitySwitchGuard.h"
 #include "store/IEnumCv.h"
 #include "store/ToAttributeCv.h"
 #include "store/ToEntityCv.h"
@@ -43,18 +44,6 @@ std::int32_t AliasDataType(const WideString& upperWord, std::size_t rows) {
 
 struct OrdinalLess {
   bool operator()(const WideString& a, const WideString& b) const { return a.Compare(b) < 0; }
-};
-
-// Sets an entity's redefine switch for as long as it lives.
-class Redefining {
- public:
-  explicit Redefining(ToEntityCv* entity) : entity_(entity) { entity_->SetRedefineAttributes(1); }
-  ~Redefining() { entity_->SetRedefineAttributes(0); }
-  Redefining(const Redefining&) = delete;
-  Redefining& operator=(const Redefining&) = delete;
-
- private:
-  ToEntityCv* entity_;
 };
 
 bool HasTarget(ToAttributeCv* attribute, const ToEntityCv* entity) {
@@ -173,7 +162,7 @@ class TypeMapper {
 
   void Replace(const Use& use, ToEntityCv* entity, ToAttributeCv* attribute, const Mapping& mapping) {
     if (mapping.dataType < 0 && mapping.targets.empty()) return;
-    Redefining redefining(entity);
+    EntitySwitchGuard redefining(entity, &ToEntityCv::SetRedefineAttributes);
     std::int32_t minimum = 0;
     std::int32_t maximum = 0;
     attribute->GetBounds(minimum, maximum);
@@ -225,7 +214,7 @@ void ConvertEnumerationReferences(ToStructureCv& model) {
       Corvane::IEnumCv* enumeration = model.FindEnum(target->GetName());
       if (enumeration == nullptr) continue;
       try {
-        Redefining redefining(entity);
+        EntitySwitchGuard redefining(entity, &ToEntityCv::SetRedefineAttributes);
         std::int32_t minimum = 0;
         std::int32_t maximum = 0;
         attribute->GetBounds(minimum, maximum);
