@@ -5,10 +5,10 @@
 
 #include "kx/pvl/Strings.h"
 #include "store/NameOrder.h"
+#include "store/ToNameMapManager.h"
 
 class ToEntityCv;
 class ToStructureCv;
-class ToNameMapManager;
 
 // Two ordered multimaps over the same entries, one ignoring case and one exact, so that every lookup
 // follows the model's case flag (0: ignore case) without rebuilding anything.
@@ -28,11 +28,11 @@ class ToEntityNameIndexCv {
   // After a change of the entity's stored name: its entry in each map moves to the current name.
   void Reindex(ToEntityCv* entity);
 
-  // Null until the name maps exist; a name without a mapping entry is its own translation.
-  ToNameMapManager* GetNameMapManager() const { return nameMaps_; }
+  // The model's name maps, which live with the index.
+  ToNameMapManager* GetNameMapManager() { return &nameMaps_; }
 
  private:
   std::multimap<WideString, ToEntityCv*, NoCaseNameLess> noCase_;
   std::multimap<WideString, ToEntityCv*, OrdinalNameLess> exact_;
-  ToNameMapManager* nameMaps_ = nullptr;  // completed with the name maps
+  ToNameMapManager nameMaps_;
 };

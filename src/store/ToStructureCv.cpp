@@ -76,7 +76,7 @@ ToStructureCv::ToStructureCv() {
 }
 
 ToStructureCv::~ToStructureCv() {
-  // Each entity's own instance deletion is completed with the instance store.
+  for (std::int32_t i = 0; i < entityCount_; ++i) entities_[i]->DeleteInstances(3);
   g_tearingDown = true;
   for (std::int32_t i = 0; i < entityCount_; ++i) entities_[i]->DeletingDestructor(1);
   g_tearingDown = false;
@@ -203,6 +203,8 @@ std::int32_t ToStructureCv::DeleteEntity(ToEntityCv* entity) {
     }
   }
   entityIndex_->Remove(entity);
+  // The maps may hold the entity as the "name_map" entity or as the key of an attribute map.
+  GetNameMaps()->Reset();
   entity->DeletingDestructor(1);
   std::copy(entities_ + position, entities_ + entityCount_, entities_ + position - 1);
   --entityCount_;

@@ -9,6 +9,7 @@
 #include "kx/pvl/Strings.h"
 #include "platform/WinTypes.h"
 #include "store/ToIModelImpCv.h"
+#include "store/ToReferenceIndexCv.h"
 #include "store/ToValueConverterCv.h"
 
 class ToEntityCv;
@@ -65,7 +66,8 @@ class ToStructureCv final : public Corvane::ToIModelImpCv {
   // Null for an empty name, a name already present, or a failed allocation.
   ToEntityCv* CreateEntity(const WideString& name, std::int32_t id);
   // 0, 31 (no entities, or not this model's), 40 (it still has instances). Every other entity forgets
-  // it as super- and sub-entity and as a target of its reference attributes.
+  // it as super- and sub-entity and as a target of its reference attributes, and the name maps, which
+  // may know it, are reset.
   std::int32_t DeleteEntity(ToEntityCv* entity);
   ToNameMapManager* GetNameMaps() const;
   // Mode 0 by stored name, 1 by id, each an unstable selection sort in which the first of equals wins;
@@ -75,6 +77,17 @@ class ToStructureCv final : public Corvane::ToIModelImpCv {
   std::int32_t LinkInverseAttributes();
   // Re-registers an entity whose stored name changed.
   void ReindexEntity(ToEntityCv* entity);
+
+  // Instance state over every entity, in entity order. CollectModifiedInstances appends every modified
+  // instance and answers 31 for a model without entities (81 when the list cannot grow);
+  // DeleteAllInstances deletes every entity's instances and answers the first failure.
+  std::int32_t IsModified() const;
+  void ClearModified();
+  void SetModified();
+  std::int32_t CollectModifiedInstances(std::vector<ToInstCv*>& list) const;
+  std::int32_t DeleteAllInstances();
+  // Which instances refer to the instances of this model.
+  ToReferenceIndexCv& GetReferenceIndex() { return referenceIndex_; }
 
   // Schema name, version and switches.
   WideString GetSchemaName() const { return schemaName_; }
@@ -238,4 +251,6 @@ class ToStructureCv final : public Corvane::ToIModelImpCv {
   std::int32_t option39_ = 0;
   // Its markers and formats are options 11 to 19, 21 to 28, 41 and 42.
   ToValueConverterCv converter_;
+  // Outlives the entities, whose instances leave it as they are deleted.
+  ToReferenceIndexCv referenceIndex_;
 };
