@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "kx/pvl/Strings.h"
 #include "store/ToAttributeNameIndexCv.h"
 #include "store/ToIEntityImpCv.h"
+#include "util/TaskAllocator.h"
 
 class ToAttributeCv;
 class ToFilterCv;
@@ -164,6 +166,7 @@ class ToEntityCv final : public Corvane::ToIEntityImpCv {
                             std::int32_t& count) const;
   ToInstCv* GetInstance(std::int32_t position) const;
   std::int32_t FindInstanceIndex(const ToInstCv* instance) const;
+  // Through the index of positions by id: the same answer as a scan, as ids are never reused.
   ToInstCv* FindInstanceById(std::int32_t id) const;
   // A new[] copy of the list (the caller deletes it), null when it is empty.
   ToInstCv** CopyInstanceArray() const;
@@ -214,6 +217,8 @@ class ToEntityCv final : public Corvane::ToIEntityImpCv {
   std::int32_t removedCount_ = 0;
   std::int32_t removedCapacity_ = 0;
   std::int32_t nextId_ = 1;
+  // The position in the instance list of each id handed out (index id - 2), 0 when it is not there.
+  std::vector<std::int32_t, TaskAllocator<std::int32_t>> positionById_;
   std::int32_t externalCount_ = 0;
   ToFilterCv* filter_ = nullptr;  // completed with the selection filter
   std::int32_t modified_ = 0;
@@ -238,6 +243,8 @@ class ToEntityCv final : public Corvane::ToIEntityImpCv {
   void Report(ToInstCv* instance, std::int32_t event) const;
   // Makes room for one more entry of an instance list; false when it cannot grow.
   bool ReserveInstance(ToInstCv**& list, std::int32_t count, std::int32_t& capacity);
+  // The instance now stands at the position of the instance list (0: it left the list).
+  void SetPosition(const ToInstCv* instance, std::int32_t position);
 
   ToEntityCv(const ToEntityCv&) = delete;
   ToEntityCv& operator=(const ToEntityCv&) = delete;

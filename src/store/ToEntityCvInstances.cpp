@@ -28,6 +28,9 @@ constexpr std::int32_t kDeleted = 3;
 // The base kind whose "values" attribute keeps its references.
 constexpr std::int32_t kValuesKind = 3;
 
+// Ids start at 2: the counter starts at 1 and is increased before it is handed out.
+constexpr std::int32_t kFirstId = 2;
+
 }  // namespace
 
 bool ToEntityCv::Selects(std::int32_t mode, const ToInstCv* instance) {
@@ -63,9 +66,21 @@ bool ToEntityCv::ReserveInstance(ToInstCv**& list, std::int32_t count, std::int3
   return true;
 }
 
+void ToEntityCv::SetPosition(const ToInstCv* instance, std::int32_t position) {
+  const std::int64_t index = static_cast<std::int64_t>(instance->GetId()) - kFirstId;
+  if (index >= 0 && index < static_cast<std::int64_t>(positionById_.size())) {
+    positionById_[static_cast<std::size_t>(index)] = position;
+  }
+}
+
 std::int32_t ToEntityCv::AddInstance(ToInstCv* instance) {
   if (instance == nullptr || nextId_ == INT32_MAX) return 0;
   if (!ReserveInstance(instances_, instanceCount_, instanceCapacity_)) return 0;
+  try {
+    positionById_.push_back(instanceCount_ + 1);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
   instances_[instanceCount_++] = instance;
   if (instance->IsExternal() != 0) ++externalCount_;
   return ++nextId_;
@@ -93,6 +108,7 @@ ToInstCv* ToEntityCv::CreateInstance(std::int32_t& status) {
     if (code == cErrOutOfMemory) {
       // The instance was the last one added; its id stays used.
       --instanceCount_;
+      SetPosition(instance, 0);
       ToInstCv::Destroy(instance);
       status = cErrOutOfMemory;
       return nullptr;
@@ -107,9 +123,11 @@ std::int32_t ToEntityCv::DeleteInstanceAt(std::int32_t position) {
   ToInstCv* instance = instances_[position - 1];
   Report(instance, kDeleted);
   if (instance->IsExternal() != 0) --externalCount_;
+  SetPosition(instance, 0);
   ToInstCv::Destroy(instance);
   instances_[position - 1] = instances_[instanceCount_ - 1];
   --instanceCount_;
+  if (position <= instanceCount_) SetPosition(instances_[position - 1], position);
   modified_ = 1;
   return cErrOk;
 }
@@ -121,7 +139,8 @@ std::int32_t ToEntityCv::DeleteInstance(ToInstCv* instance) {
 
 std::int32_t ToEntityCv::DeleteInstanceById(std::int32_t id) {
   ToInstCv* instance = FindInstanceById(id);
-  return instance != nullptr ? DeleteInstance(instance) : static_cast<std::int32_t>(cErrInstanceNotFound);
+  return instance != nullptr ? DeleteInstanceAt(positionById_[static_cast<std::size_t>(id - kFirstId)])
+                             : static_cast<std::int32_t>(cErrInstanceNotFound);
 }
 
 std::int32_t ToEntityCv::DeleteExternalInstance(ToInstCv* instance) {
@@ -157,7 +176,10 @@ std::int32_t ToEntityCv::DeleteInstances(std::int32_t mode) {
 }
 
 void ToEntityCv::DeleteAllInstanceLists() {
-  while (instanceCount_ > 0) ToInstCv::Destroy(instances_[--instanceCount_]);
+  while (instanceCount_ > 0) {
+    SetPosition(instances_[instanceCount_ - 1], 0);
+    ToInstCv::Destroy(instances_[--instanceCount_]);
+  }
   while (removedCount_ > 0) ToInstCv::Destroy(removedInstances_[--removedCount_]);
   externalCount_ = 0;
 }
@@ -240,10 +262,10 @@ std::int32_t ToEntityCv::FindInstanceIndex(const ToInstCv* instance) const {
 }
 
 ToInstCv* ToEntityCv::FindInstanceById(std::int32_t id) const {
-  for (std::int32_t i = 0; i < instanceCount_; ++i) {
-    if (instances_[i]->GetId() == id) return instances_[i];
-  }
-  return nullptr;
+  const std::int64_t index = static_cast<std::int64_t>(id) - kFirstId;
+  if (index < 0 || index >= static_cast<std::int64_t>(positionById_.size())) return nullptr;
+  const std::int32_t position = positionById_[static_cast<std::size_t>(index)];
+  return position != 0 ? instances_[position - 1] : nullptr;
 }
 
 ToInstCv** ToEntityCv::CopyInstanceArray() const {
@@ -260,6 +282,7 @@ std::int32_t ToEntityCv::RestoreInstance(ToInstCv* instance) {
   if (!ReserveInstance(instances_, instanceCount_, instanceCapacity_)) return cErrOutOfMemory;
   Report(instance, kRestored);
   instances_[instanceCount_++] = instance;
+  SetPosition(instance, instanceCount_);
   if (instance->IsExternal() != 0) ++externalCount_;
   *found = removedInstances_[--removedCount_];
   modified_ = 1;

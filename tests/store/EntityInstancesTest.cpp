@@ -28,7 +28,9 @@ class ToEntityCvTestAccess {
   static void MoveToRemoved(ToEntityCv* entity, ToInstCv* instance) {
     const std::int32_t position = entity->FindInstanceIndex(instance);
     ASSERT_NE(position, 0);
+    entity->SetPosition(instance, 0);
     entity->instances_[position - 1] = entity->instances_[--entity->instanceCount_];
+    if (position <= entity->instanceCount_) entity->SetPosition(entity->instances_[position - 1], position);
     entity->removedInstances_[entity->removedCount_++] = instance;
   }
 };
@@ -219,8 +221,13 @@ TEST_F(EntityInstancesTest, TheRemovedList) {
   EXPECT_EQ(thing_->IsModified(), 1);
   EXPECT_EQ(thing_->RestoreInstance(made[2]), cErrInstanceNotFound);
   EXPECT_EQ(thing_->PurgeRemovedInstance(made[2], 0), cErrInstanceNotFound);
+  EXPECT_EQ(thing_->FindInstanceById(made[1]->GetId()), nullptr);
   EXPECT_EQ(thing_->RestoreInstance(made[0]), cErrOk);
   EXPECT_EQ(Listed(thing_), (std::vector<ToInstCv*>{made[2], made[0]}));
+  EXPECT_EQ(thing_->FindInstanceById(made[0]->GetId()), made[0]);
+  EXPECT_EQ(thing_->FindInstanceById(made[2]->GetId()), made[2]);
+  EXPECT_EQ(thing_->FindInstanceById(1), nullptr);
+  EXPECT_EQ(thing_->FindInstanceById(-7), nullptr);
   EXPECT_EQ(thing_->CountRemovedInstances(), 1);
   ToInstCv* extra = NewInstance(thing_);
   ToEntityCvTestAccess::MoveToRemoved(thing_, extra);

@@ -73,6 +73,8 @@ TEST_F(InstanceAllocationTest, CreateInstance) {
 TEST_F(InstanceAllocationTest, ConvertingAndReferenceWrites) {
   const std::int32_t number = 12345;
   const WideString half = W("0.5");
+  // The entity's index of ids has its storage from the first instance on.
+  NewInstance(thing_);
   const long before = platform::TaskAllocLiveBlocks();
   int n = 0;
   for (; n < kMaxAllocations; ++n) {
