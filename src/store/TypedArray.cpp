@@ -20,12 +20,3 @@ void* NewTypedArray(std::int32_t type, std::int32_t count) {
   }
   return array;
 }
-
-void FreeTypedArray(std::int32_t type, void*& array) {
-  if (array == nullptr) return;
-  DispatchChannelType(type, [&](auto* tag) {
-    typedef typename std::remove_pointer<decltype(tag)>::type T;
-    delete[] static_cast<T*>(array);
-  });
-  array = nullptr;
-}

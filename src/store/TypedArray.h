@@ -3,11 +3,10 @@
 
 #include <cstdint>
 
-// Count elements of the data type's channel element: numbers zero-filled, unset points in time for 7,
-// empty texts for 8, null instance pointers for 9. Null for a type without channels (0, 10, 12 to 14),
-// a negative count, or when memory runs out.
-void* NewTypedArray(std::int32_t type, std::int32_t count);
+// FreeTypedArray, which frees them, lives with the instance value store.
+#include "store/ToInstInCv.h"
 
-// Frees an array of NewTypedArray made for that type (destroying its times and texts) and sets the
-// pointer to none; for a type without channels only the pointer is cleared. None stays none.
-void FreeTypedArray(std::int32_t type, void*& array);
+// Count elements of the data type's channel element, made with new T[] for FreeTypedArray: numbers
+// zero-filled, unset points in time for 7, empty texts for 8, null instance pointers for 9. Null for a
+// type without channels (0, 10, 12 to 14), a negative count, or when memory runs out.
+void* NewTypedArray(std::int32_t type, std::int32_t count);
