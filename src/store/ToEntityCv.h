@@ -158,7 +158,8 @@ class ToEntityCv final : public Corvane::ToIEntityImpCv {
   // Deletes, in every instance, each reference value found in the list (sorted by address, std::less)
   // at its position; "values" of an entity of base kind 3 is left alone. The last failure's code.
   std::int32_t RemoveReferencesTo(ToInstCv* const* sorted, std::int32_t count);
-  // Other modes 0; 0 for an abstract entity.
+  // Other modes 0; 0 for an abstract entity. While the model's filter switch is 1, counting and
+  // listing keep only the instances that the entity's filter matches.
   std::int32_t CountInstances(std::int32_t mode) const;
   // Skips `skip` selected instances, then stores up to `maximum` at out[0...]; count ends below 0 when
   // fewer match than are skipped. 34 for an abstract entity, 14 for a maximum below 1.
@@ -262,6 +263,10 @@ class ToEntityCv final : public Corvane::ToIEntityImpCv {
   mutable std::uint64_t walkMark_ = 0;
   // Whether the mode selects the instance: 0 and 4 internal, 1 external, 3 all.
   static bool Selects(std::int32_t mode, const ToInstCv* instance);
+  // The filter that counting and listing go through: the entity's while the model's switch is 1.
+  ToFilterCv* ActiveFilter() const;
+  // Whether the filter (none: every instance) matches the instance; one that ends with a status does not.
+  static bool PassesFilter(ToFilterCv* filter, ToInstCv* instance);
   // Reports the instance leaving a list to the model's callback.
   void Report(ToInstCv* instance, std::int32_t event) const;
   // Makes room for one more entry of an instance list; false when it cannot grow.

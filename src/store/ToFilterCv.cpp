@@ -7,6 +7,7 @@
 #include "store/ConditionXml.h"
 #include "store/ToAttributeCv.h"
 #include "store/ToEntityCv.h"
+#include "store/ToInstCv.h"
 #include "values/StatusCodes.h"
 #include "values/ToValueCv.h"
 
@@ -502,6 +503,46 @@ std::int32_t ToFilterCv::Parse(Item*& root) {
       groups.pop_back();
       waiting = group.waiting;
       if (group.negate) node->negation_ ^= 1;
+    }
+  }
+}
+
+bool ToFilterCv::Matches(ToInstCv* instance, std::int32_t& status) {
+  status = cErrOk;
+  if (instance == nullptr) {
+    status = cErrInstanceNotFound;
+    return false;
+  }
+  if (entity_ == nullptr || instance->GetEntity() != entity_) {
+    status = cErrEntityNotFound;
+    return false;
+  }
+  // Without recursion: an AND or OR node waits in pending_ while its left side is evaluated, with
+  // whether its own result is to be negated for the node above it. A right side decides its node's
+  // result, so it is evaluated in the node's place, the node's negation joining its own.
+  std::size_t depth = 0;
+  Item* node = root_;
+  bool negate = false;
+  for (;;) {
+    while (node->kind_ == kAnd || node->kind_ == kOr) {
+      pending_[depth++] = PendingNode{node, negate};
+      negate = false;
+      node = node->left_;
+    }
+    bool result = instance->MatchesCondition(node->condition_, status);
+    if (status != cErrOk) return false;
+    result = (result != (node->negation_ != 0)) != negate;
+    for (;;) {
+      if (depth == 0) return result;
+      const PendingNode waiting = pending_[--depth];
+      const bool decided = waiting.node->kind_ == kAnd ? !result : result;
+      if (decided) {
+        result = (result != (waiting.node->negation_ != 0)) != waiting.negate;
+        continue;
+      }
+      node = waiting.node->right_;
+      negate = (waiting.node->negation_ != 0) != waiting.negate;
+      break;
     }
   }
 }

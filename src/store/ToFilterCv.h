@@ -128,7 +128,10 @@ class ToFilterCv {
   // 0, 31 (no entity), 155 (parentheses open), 35, 23, 156 or 81. Every compilation starts afresh,
   // so compiling again gives the same tree and a failed compilation leaves the filter uncompiled.
   std::int32_t Compile(ToEntityCv* entity);
-  // Matching an instance is completed with the instances.
+  // Whether the instance matches; status 0, 34 (no instance), 31 (not compiled, or an instance of
+  // another entity, a sub-entity's included) or the first nonzero status of a condition, which ends
+  // the evaluation. AND and OR evaluate their right side only when the left one does not decide.
+  bool Matches(ToInstCv* instance, std::int32_t& status);
   // Frees every item and forgets the compilation.
   void Clear();
 
