@@ -171,17 +171,6 @@ bool TestTyped(std::int32_t op, const T* a, std::int32_t n, const T* c, std::int
 
 }  // namespace
 
-bool IsConditionOperator(std::int32_t op) { return (op >= coEqual && op <= coNotPattern) || op == coReversePattern; }
-
-bool IsNegatedOperator(std::int32_t op) {
-  return op == coNotEqual || op == coNotAllIn || op == coNotAllFound || op == coNotPattern;
-}
-
-bool IsPairwiseOperator(std::int32_t op) {
-  return (op >= coEqual && op <= coGreaterOrEqual) || op == coPattern || op == coNotPattern ||
-         op == coReversePattern;
-}
-
 bool TestConditionValues(std::int32_t op, std::int32_t type, const void* attribute, std::int32_t n,
                          const void* condition, std::int32_t k, TextRuleCv rule, std::int32_t& status) {
   status = cErrOk;

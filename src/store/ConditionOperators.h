@@ -28,12 +28,19 @@ enum ConditionOperatorCv : std::int32_t {
 };
 
 // Whether a test exists for the code.
-bool IsConditionOperator(std::int32_t op);
+inline bool IsConditionOperator(std::int32_t op) {
+  return (op >= coEqual && op <= coNotPattern) || op == coReversePattern;
+}
 // Whether the code negates the test of the code below it (1, 7, 9, 11).
-bool IsNegatedOperator(std::int32_t op);
+inline bool IsNegatedOperator(std::int32_t op) {
+  return op == coNotEqual || op == coNotAllIn || op == coNotAllFound || op == coNotPattern;
+}
 // Whether the test compares values position by position, so that it fails unless both sides have
 // the same number of values.
-bool IsPairwiseOperator(std::int32_t op);
+inline bool IsPairwiseOperator(std::int32_t op) {
+  return (op >= coEqual && op <= coGreaterOrEqual) || op == coPattern || op == coNotPattern ||
+         op == coReversePattern;
+}
 
 // How texts compare: through the attribute's enumeration when there is one, else ignoring case unless
 // the case-sensitive flag is set.

@@ -1,6 +1,8 @@
 // Whether one instance satisfies one condition of a selection filter.
 #include <algorithm>
+#include <cstddef>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "store/ConditionOperators.h"
@@ -21,18 +23,40 @@ typedef ToFilterCv::Condition Condition;
 // large buffer.
 constexpr std::int32_t kReferenceBatch = 100;
 
-// A typed array freed with its type however the test ends.
-class TypedArrayGuard {
+// The attribute's values in one type: a few numbers, times or references in room of its own, so that
+// the common test of one value allocates nothing; texts and longer arrays from NewTypedArray. Freed
+// with its type however the test ends.
+class TypedValues {
  public:
-  TypedArrayGuard(std::int32_t type, std::int32_t count) : type_(type), array_(NewTypedArray(type, count)) {}
-  ~TypedArrayGuard() { FreeTypedArray(type_, array_); }
-  TypedArrayGuard(const TypedArrayGuard&) = delete;
-  TypedArrayGuard& operator=(const TypedArrayGuard&) = delete;
+  TypedValues(std::int32_t type, std::int32_t count) : type_(type) {
+    if (count >= 0 && count <= kInline) {
+      DispatchChannelType(type, [&](auto* tag) {
+        typedef typename std::remove_pointer<decltype(tag)>::type T;
+        if constexpr (std::is_trivially_destructible<T>::value) {
+          static_assert(sizeof(T) <= kInlineElement && alignof(T) <= alignof(std::max_align_t), "room");
+          T* elements = reinterpret_cast<T*>(inline_);
+          for (std::int32_t i = 0; i < count; ++i) new (elements + i) T();
+          array_ = elements;
+        }
+      });
+      if (array_ != nullptr) return;
+    }
+    array_ = NewTypedArray(type, count);
+  }
+  ~TypedValues() {
+    if (array_ != static_cast<void*>(inline_)) FreeTypedArray(type_, array_);
+  }
+  TypedValues(const TypedValues&) = delete;
+  TypedValues& operator=(const TypedValues&) = delete;
   void* Get() const { return array_; }
 
  private:
+  static constexpr std::int32_t kInline = 8;
+  static constexpr std::size_t kInlineElement = 16;
+
   std::int32_t type_;
-  void* array_;
+  void* array_ = nullptr;
+  alignas(std::max_align_t) unsigned char inline_[kInline * kInlineElement];
 };
 
 // The test of a last step, which has a value, by its operator on the attribute's values.
@@ -57,7 +81,7 @@ bool TestLastStep(ToInstCv* instance, std::int32_t number, const Condition& step
     status = cErrDataType;
     return false;
   }
-  TypedArrayGuard values(readType, n);
+  TypedValues values(readType, n);
   if (values.Get() == nullptr) {
     status = cErrOutOfMemory;
     return false;
@@ -69,7 +93,7 @@ bool TestLastStep(ToInstCv* instance, std::int32_t number, const Condition& step
   if (!pattern) return TestConditionValues(op, type, values.Get(), n, value.GetData(), k, rule, status);
 
   const WideString* texts = static_cast<const WideString*>(value.GetData());
-  TypedArrayGuard converted(dtText, type == dtText ? 0 : k);
+  TypedValues converted(dtText, type == dtText ? 0 : k);
   if (type != dtText) {
     if (converted.Get() == nullptr) {
       status = cErrOutOfMemory;
