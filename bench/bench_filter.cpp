@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,25 +13,11 @@
 #include "store/ToFilterCv.h"
 #include "store/ToInstCv.h"
 #include "store/ToStructureCv.h"
+#include "support/PlainHostAllocator.h"
 #include "values/HostAllocator.h"
 #include "values/StatusCodes.h"
 
 namespace {
-
-// A host allocator as the host's CvNew and CvDelete: texts constructed and destroyed, other elements
-// zero-filled.
-void* CV_CDECL HostNew(std::int32_t type, std::int32_t count) {
-  if (count < 1) return nullptr;
-  if (type == dtText) return new WideString[static_cast<std::size_t>(count)];
-  return std::calloc(static_cast<std::size_t>(count), 16);
-}
-void CV_CDECL HostDelete(std::int32_t type, void* buffer) {
-  if (type == dtText) {
-    delete[] static_cast<WideString*>(buffer);
-  } else {
-    std::free(buffer);
-  }
-}
 
 struct ModelDeleter {
   void operator()(ToStructureCv* model) const { ToStructureCv::Destroy(model); }
@@ -47,7 +32,7 @@ struct Parts {
   ToFilterCv filter;
 
   explicit Parts(int count) {
-    BindHostCvAllocators(&HostNew, &HostDelete);
+    BindHostCvAllocators(&support::PlainCvNew, &support::PlainCvDelete);
     ToEntityCv* unit = model->CreateEntity(WideString("unit"), 1);
     unit->AddTypedAttribute(WideString("name"), dtText, 0, 1, 1);
     part = model->CreateEntity(WideString("part"), 2);

@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "store/ToFilterCv.h"
 #include "store/ToInstCv.h"
 #include "store/ToStructureCv.h"
+#include "support/PlainHostAllocator.h"
 #include "values/HostAllocator.h"
 #include "values/StatusCodes.h"
 #include "values/ToTimeCv.h"
@@ -24,19 +24,6 @@ namespace {
 
 void Check(bool condition) {
   if (!condition) __builtin_trap();
-}
-
-void* CV_CDECL HostNew(std::int32_t type, std::int32_t count) {
-  if (count < 1) return nullptr;
-  if (type == dtText) return new WideString[static_cast<std::size_t>(count)];
-  return std::calloc(static_cast<std::size_t>(count), 16);
-}
-void CV_CDECL HostDelete(std::int32_t type, void* buffer) {
-  if (type == dtText) {
-    delete[] static_cast<WideString*>(buffer);
-  } else {
-    std::free(buffer);
-  }
 }
 
 struct ModelDeleter {
@@ -53,7 +40,7 @@ struct Fixture {
   std::vector<ToEntityCv*> entities;
 
   Fixture() {
-    BindHostCvAllocators(&HostNew, &HostDelete);
+    BindHostCvAllocators(&support::PlainCvNew, &support::PlainCvDelete);
     Corvane::IEnumCv* level = model->CreateEnum(W("level"));
     level->AddItem(W("low"));
     level->AddItem(W("high"));
