@@ -27,7 +27,7 @@ ToValueCv* CopyValue(const ToValueCv& value) {
 // Resolution of the steps after the first through reference attributes: the targets of each step's
 // attribute are tried in order, and a target that lacks the step's name tries its sub-entities depth
 // first. Written with an explicit stack, since a path may have as many steps as its name has dots, and
-// with the answer of every (entity, step) pair kept: it never changes within one compilation, so
+// with the answer of every pair of entity and step kept: it never changes within one compilation, so
 // entities reached on many paths are searched once and a circle of sub-entities ends.
 class PathResolver {
  public:
@@ -35,7 +35,7 @@ class PathResolver {
   std::int32_t Resolve(ToAttributeCv* attribute, const ToFilterCv::Condition* step) {
     if (attribute->DataType() != dtReference) return cErrNotApplicable;
     frames_.clear();
-    frames_.push_back(Frame{true, attribute, nullptr, step, 1, 0, cErrAttributeNotFound, false});
+    frames_.push_back(Frame{true, attribute, nullptr, step, 0, cErrAttributeNotFound, false});
     std::int32_t result = 0;
     bool returning = false;
     while (!frames_.empty()) {
@@ -63,7 +63,7 @@ class PathResolver {
           continue;
         }
         ToEntityCv* target = f.attribute->TargetAt(++f.next);
-        returning = Enter(target, f.step, f.index, result);
+        returning = Enter(target, f.step, result);
         continue;
       }
       if (f.next == 0 && !f.hasName) {
@@ -84,8 +84,7 @@ class PathResolver {
           }
           f.hasName = true;
           const ToFilterCv::Condition* nextStep = f.step->GetNext();
-          const std::int32_t nextIndex = f.index + 1;
-          frames_.push_back(Frame{true, found, nullptr, nextStep, nextIndex, 0, cErrAttributeNotFound, false});
+          frames_.push_back(Frame{true, found, nullptr, nextStep, 0, cErrAttributeNotFound, false});
           continue;
         }
       }
@@ -97,7 +96,7 @@ class PathResolver {
         continue;
       }
       ToEntityCv* sub = f.entity->SubEntityAt(++f.next);
-      returning = Enter(sub, f.step, f.index, result);
+      returning = Enter(sub, f.step, result);
     }
     return result;
   }
@@ -109,35 +108,34 @@ class PathResolver {
     bool targets;  // trying an attribute's targets, or else one entity
     ToAttributeCv* attribute;
     ToEntityCv* entity;
-    const ToFilterCv::Condition* step;
-    std::int32_t index;  // the step's place in the path, the key of the answers kept
-    std::int32_t next;   // targets or sub-entities tried so far
+    const ToFilterCv::Condition* step;  // with the entity, the key of the answers kept
+    std::int32_t next;                  // targets or sub-entities tried so far
     std::int32_t last;   // the answer of the last one tried
     bool hasName;        // the entity has the step's name; its answer is that of the next step
   };
 
   // Starts trying an entity for a step; true, with the answer in `result`, when the answer is known
   // already (an entity met again on the same circle counts as lacking the name).
-  bool Enter(ToEntityCv* entity, const ToFilterCv::Condition* step, std::int32_t index, std::int32_t& result) {
-    auto found = answers_.find(std::make_pair(entity, index));
+  bool Enter(ToEntityCv* entity, const ToFilterCv::Condition* step, std::int32_t& result) {
+    auto found = answers_.find(std::make_pair(entity, step));
     if (found != answers_.end()) {
       result = found->second == kSearching ? cErrAttributeNotFound : found->second;
       return true;
     }
-    answers_.emplace(std::make_pair(entity, index), kSearching);
-    frames_.push_back(Frame{false, nullptr, entity, step, index, 0, cErrAttributeNotFound, false});
+    answers_.emplace(std::make_pair(entity, step), kSearching);
+    frames_.push_back(Frame{false, nullptr, entity, step, 0, cErrAttributeNotFound, false});
     return false;
   }
 
   // Ends the entity frame on top with its answer.
   void Return(std::int32_t code) {
     Frame& f = frames_.back();
-    answers_[std::make_pair(f.entity, f.index)] = code;
+    answers_[std::make_pair(f.entity, f.step)] = code;
     frames_.pop_back();
   }
 
   std::vector<Frame> frames_;
-  std::map<std::pair<const ToEntityCv*, std::int32_t>, std::int32_t> answers_;
+  std::map<std::pair<const ToEntityCv*, const ToFilterCv::Condition*>, std::int32_t> answers_;
 };
 
 }  // namespace

@@ -216,6 +216,23 @@ TEST_F(FilterPathTest, PathsResolveThroughReferenceTargetsAndTheirSubEntities) {
   }
 }
 
+TEST_F(FilterPathTest, EachConditionsPathIsResolvedOnItsOwn) {
+  const struct {
+    const char* items;
+    std::int32_t code;
+  } cases[] = {
+      {"part.size AND part.missing", cErrAttributeNotFound},
+      {"part.missing OR part.size", cErrAttributeNotFound},
+      {"either.size AND either.unit.name", cErrOk},
+      {"part.unit.name OR part.unit.x", cErrAttributeNotFound},
+  };
+  for (const auto& c : cases) {
+    ToFilterCv filter;
+    ASSERT_EQ(AddItems(filter, c.items), cErrOk) << c.items;
+    EXPECT_EQ(filter.Compile(holder_), c.code) << c.items;
+  }
+}
+
 TEST_F(FilterPathTest, CompilationSplitsThePathAndMovesTheValueToTheLastStep) {
   ToFilterCv filter;
   ToFilterCv::Condition condition = MakeCondition("part.unit.name", 10, dtI32, std::int32_t(7));
