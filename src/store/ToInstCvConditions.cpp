@@ -93,7 +93,8 @@ bool TestLastStep(ToInstCv* instance, std::int32_t number, const Condition& step
   if (!pattern) return TestConditionValues(op, type, values.Get(), n, value.GetData(), k, rule, status);
 
   const WideString* texts = static_cast<const WideString*>(value.GetData());
-  TypedValues converted(dtText, type == dtText ? 0 : k);
+  // Texts are taken as they are; nothing is made for them.
+  TypedValues converted(type == dtText ? static_cast<std::int32_t>(dtNone) : static_cast<std::int32_t>(dtText), k);
   if (type != dtText) {
     if (converted.Get() == nullptr) {
       status = cErrOutOfMemory;
