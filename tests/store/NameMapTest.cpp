@@ -14,6 +14,7 @@
 #include "store/ToNameMapManager.h"
 #include "store/ToStructureCv.h"
 #include "values/StatusCodes.h"
+#include "values/ToValueCv.h"
 
 using instance_test::GetText;
 using instance_test::MapAttribute;
@@ -113,6 +114,9 @@ TEST_F(NameMapTest, AttributeNamesPerEntity) {
   EXPECT_EQ(Ascii(entity->AttributeAliasToStored(out, W("date"))), "ao_date");
   EXPECT_EQ(Ascii(model_->AttributeAliasToStored(out, W("Test"), W("Name"))), "ao_name");
   EXPECT_EQ(Ascii(model_->AttributeStoredToAlias(out, W("Test"), W("ao_date"))), "Date");
+  // A read request names its attribute by the stored name.
+  EXPECT_EQ(Ascii(ToAttrValueCv(test_->AttributeAt(2), 1, 1).GetAttributeName()), "ao_date");
+  EXPECT_EQ(model_test::ThrownCode([] { ToAttrValueCv().GetAttributeName(); }), cErrNotAvailable);
 }
 
 // An entity's "name_map" instance is found by its exact stored name.
