@@ -10,6 +10,8 @@
 #include "kx/pvl/Strings.h"
 #include "platform/Module.h"
 #include "platform/WinTypes.h"
+#include "values/DataTypeTable.h"
+#include "values/StatusCodes.h"
 #include "values/ToIntMsgCv.h"
 
 #if !defined(_WIN32)
@@ -26,31 +28,10 @@ namespace {
 // be destroyed when the buffer goes back.
 constexpr std::size_t kHeader = 16;
 
+// Codes without elements still get a byte each, so that a buffer is handed out.
 std::size_t ElementSize(std::int32_t type) {
-  switch (type) {
-    case 1:
-    case 14:
-      return 1;
-    case 2:
-    case 13:
-      return 2;
-    case 3:
-    case 5:
-    case 12:
-      return 4;
-    case 4:
-    case 6:
-    case 11:
-      return 8;
-    case 7:
-      return 16;
-    case 8:
-      return sizeof(WideString);
-    case 9:
-      return sizeof(void*);
-    default:
-      return 1;
-  }
+  const std::size_t size = DataTypeSize(type);
+  return size != 0 ? size : 1;
 }
 
 }  // namespace
@@ -111,8 +92,15 @@ std::string Narrow(const WideString& text) { return LocalString(text).CStr(); }
 
 int g_step = 0;
 
+// The status code with its name, as the host's status object holds it.
+std::string CodeText(std::int32_t code) {
+  const char* name = StatusCodeName(code);
+  return std::to_string(code) + " " + (name != nullptr ? name : "(unknown code)");
+}
+
 void Report(const char* step, const ToIntMsgCv& status, const std::string& extra = std::string()) {
-  std::printf("%2d. %-44s status %3d", ++g_step, step, static_cast<int>(status.GetCode()));
+  const bool more = status.Text().Length() > 0 || !extra.empty();
+  std::printf("%2d. %-44s status %-*s", ++g_step, step, more ? 22 : 0, CodeText(status.GetCode()).c_str());
   if (status.Text().Length() > 0) std::printf("  \"%s\"", Narrow(status.Text()).c_str());
   if (!extra.empty()) std::printf("  %s", extra.c_str());
   std::printf("\n");
@@ -180,18 +168,20 @@ int main() {
   std::int32_t supported = -1;
   Export<SupportedFn>(driverModule, "ZAM_102_DetermineSupportedFunctions")(driver, &index, &supported,
                                                                            &status);
-  Report("DetermineSupportedFunctions index 1", status, "supported " + std::to_string(supported));
+  // The index picks one of the 7 function flags (0 to 6) that the plug-in fills; 1 means supported.
+  Report("DetermineSupportedFunctions index 1", status,
+         "flag 1 of the plug-in's 7: " + std::to_string(supported) + (supported == 1 ? " (supported)" : ""));
 
   status.Clear();
   Export<SaveModelFn>(driverModule, "ZAM_102_SaveModel")(driver, 0, 0, 0, &status);
   Report("SaveModel (the driver is read-only)", status);
 
   Export<RefreshFn>(driverModule, "ZAM_102_Refresh")(driver);
-  std::printf("%2d. %-44s (no status)\n", ++g_step, "Refresh");
+  std::printf("%2d. %-44s (takes no status object: nothing to report)\n", ++g_step, "Refresh");
 
   Export<DeleteFn>(driverModule, "ZAM_102_DeleteDriverObject")(driver);
   const bool unloaded = GetModuleHandleA(EXAMPLE_PLUGIN_MODULE) == nullptr;
-  std::printf("%2d. %-44s (plug-in %s)\n", ++g_step, "DeleteDriverObject",
+  std::printf("%2d. %-44s (takes no status object; plug-in %s)\n", ++g_step, "DeleteDriverObject",
               unloaded ? "unloaded" : "still loaded");
   FreeLibrary(driverModule);
   return bound && unloaded ? 0 : 1;

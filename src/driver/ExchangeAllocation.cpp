@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <new>
+#include <unordered_map>
 
 #include "driver/ExchangeRecords.h"
 #include "values/HostAllocator.h"
@@ -13,6 +14,18 @@ namespace {
 // the first element; the header is as wide as an element's alignment.
 constexpr std::size_t kTextHeader = alignof(NarrowString) > sizeof(std::uint32_t) ? alignof(NarrowString)
                                                                                   : sizeof(std::uint32_t);
+
+typedef std::unordered_map<const void*, ExchangeBlock> BlockMap;
+
+// Process-wide like the host allocator it stands beside; the system starts no
+// thread. Exchange arrays live only for the length of a call, so none is
+// freed after the module's statics are gone.
+BlockMap& Blocks() {
+  static BlockMap blocks;
+  return blocks;
+}
+
+std::int32_t BlockType(std::int32_t type) { return type >= dtByte && type <= dtReference ? type : dtNone; }
 
 bool FitsIn32Bits(std::int32_t count, std::size_t elementSize, std::size_t header) {
   if (count < 0) return false;
@@ -34,17 +47,15 @@ void* NewTexts(std::int32_t count) {
   return first;
 }
 
-void DeleteTexts(void* buffer) {
-  if (buffer == nullptr) return;
+// The count comes from the block record, not from the word in front of the
+// array, which a plug-in can overwrite.
+void DeleteTexts(void* buffer, std::int32_t count) {
   NarrowString* first = static_cast<NarrowString*>(buffer);
-  const std::uint32_t count = *TextCountWord(buffer);
-  for (std::uint32_t i = 0; i < count; ++i) first[i].~NarrowString();
+  for (std::int32_t i = 0; i < count; ++i) first[i].~NarrowString();
   ::operator delete(static_cast<char*>(buffer) - kTextHeader);
 }
 
-}  // namespace
-
-void* ExchangeNew(std::int32_t type, std::int32_t count) {
+void* NewBuffer(std::int32_t type, std::int32_t count) {
   switch (type) {
     case dtTime:
       if (!FitsIn32Bits(count, sizeof(ToTimeExCv), 0)) return nullptr;
@@ -52,41 +63,74 @@ void* ExchangeNew(std::int32_t type, std::int32_t count) {
     case dtText:
       return NewTexts(count);
     case dtReference:
+      // Zero-filled, so that an array freed before it is filled frees no garbage.
       if (!FitsIn32Bits(count, sizeof(ToInstExIdCv*), 0)) return nullptr;
-      return new (std::nothrow) ToInstExIdCv*[count];
-    case dtByte:
-    case dtI16:
-    case dtI32:
-    case dtI64:
-    case dtR32:
-    case dtR64:
-      return HostCvNew(type, count);
+      return new (std::nothrow) ToInstExIdCv*[count]();
     default:
-      return HostCvNew(dtNone, count);
+      return HostCvNew(type, count);
   }
 }
 
-void ExchangeDelete(std::int32_t type, void* buffer) {
-  switch (type) {
+void FreeBuffer(const ExchangeBlock& block, void* buffer) {
+  switch (block.type) {
     case dtTime:
       delete[] static_cast<ToTimeExCv*>(buffer);
       return;
     case dtText:
-      DeleteTexts(buffer);
+      DeleteTexts(buffer, block.count);
       return;
     case dtReference:
       delete[] static_cast<ToInstExIdCv**>(buffer);
       return;
-    case dtByte:
-    case dtI16:
-    case dtI32:
-    case dtI64:
-    case dtR32:
-    case dtR64:
-      HostCvDelete(type, buffer);
-      return;
     default:
-      HostCvDelete(dtNone, buffer);
+      HostCvDelete(block.type, buffer);
       return;
   }
 }
+
+}  // namespace
+
+void* ExchangeNew(std::int32_t type, std::int32_t count) {
+  // A negative count is refused here rather than handed to the host.
+  if (count < 0) return nullptr;
+  const ExchangeBlock block{BlockType(type), count};
+  void* buffer = NewBuffer(block.type, count);
+  if (buffer == nullptr) return nullptr;
+  try {
+    Blocks()[buffer] = block;
+  } catch (const std::bad_alloc&) {
+    FreeBuffer(block, buffer);
+    return nullptr;
+  }
+  return buffer;
+}
+
+void ExchangeDelete(std::int32_t type, void* buffer) {
+  if (buffer == nullptr) return;
+  BlockMap& blocks = Blocks();
+  const BlockMap::iterator found = blocks.find(buffer);
+  if (found != blocks.end()) {
+    const ExchangeBlock block = found->second;
+    blocks.erase(found);
+    FreeBuffer(block, buffer);
+    return;
+  }
+  const std::int32_t claimed = BlockType(type);
+  if (claimed == dtTime || claimed == dtText || claimed == dtReference) return;
+  HostCvDelete(claimed, buffer);
+}
+
+bool FindExchangeBlock(const void* buffer, ExchangeBlock& block) {
+  if (buffer == nullptr) return false;
+  const BlockMap& blocks = Blocks();
+  const BlockMap::const_iterator found = blocks.find(buffer);
+  if (found == blocks.end()) return false;
+  block = found->second;
+  return true;
+}
+
+void ForgetExchangeBlock(const void* buffer) {
+  if (buffer != nullptr) Blocks().erase(buffer);
+}
+
+std::size_t ExchangeLiveBlocks() { return Blocks().size(); }

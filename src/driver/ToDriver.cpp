@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "driver/ToIPluginInstanceImp.h"
 #include "kx/pvl/Strings.h"
 #include "kx/pvl/TagReader.h"
 #include "platform/NarrowString.h"
@@ -52,6 +53,8 @@ ToDriver* ToDriver::CreateDriverObject(ToIntMsgCv* status) {
 ToDriver::ToDriver(CvWord word, ToIntMsgCv* status) : ToDriverExCv(word, status) {
   // The model's imports reach the reader and the base-model builder through the installed table.
   Corvane::InstallModelSources();
+  // Value arrays compare the identifiers that this driver hands out by id and entity name.
+  Corvane::InstallPluginInstanceEquality();
   try {
     model_ = ToStructureCv::Create();
   } catch (cErrCodeCv) {
@@ -78,7 +81,7 @@ void ToDriver::Initialize(ToIntMsgCv* status) {
 
 void ToDriver::SetParameter(const WideString* text, ToIntMsgCv* status) {
   Forward(status, [this, text](ToIntMsgExCv* record) {
-    const kx::pvl::TagReader reader(kx::pvl::StdWideString(text->CStr(), text->Length()), false, true);
+    const kx::pvl::TagReader reader(kx::pvl::ToStdWide(text->CStr(), text->Length()), false, true);
     const kx::pvl::StdWideString path = reader.GetValue(DllpathName());
     if (path.empty()) {
       const LocalString ansi(*text);
@@ -86,7 +89,7 @@ void ToDriver::SetParameter(const WideString* text, ToIntMsgCv* status) {
       holder_.SetParameter(&parameter, record);
       return;
     }
-    const LocalString ansiPath(WideString(path.data(), static_cast<std::uint32_t>(path.size())));
+    const LocalString ansiPath(WideString(kx::pvl::UnitsOf(path), static_cast<std::uint32_t>(path.size())));
     holder_.Release();
     record->code = holder_.CreateAndLoad(ansiPath.CStr());
     if (record->code == cErrOk) holder_.DriverInit(0, record);

@@ -1,6 +1,7 @@
 // One loaded plug-in library: the plug-in's driver handle, the module and
 // its 27 entry points. Every forwarding member answers the status record's
-// code; while the binding is incomplete it answers 60 and calls nothing.
+// code; while the binding is incomplete it answers 60 and calls nothing, and
+// without a status record it answers 65 and calls nothing.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +11,8 @@
 class ToPluginBindingCv {
  public:
   ToPluginBindingCv() = default;
-  ~ToPluginBindingCv() = default;
+  // Frees the module it loaded.
+  ~ToPluginBindingCv() { Unload(); }
   ToPluginBindingCv(const ToPluginBindingCv&) = delete;
   ToPluginBindingCv& operator=(const ToPluginBindingCv&) = delete;
 
@@ -25,48 +27,28 @@ class ToPluginBindingCv {
 
   std::int32_t DriverInit(std::int32_t phase, ToIntMsgExCv* status);
   std::int32_t DeleteDriverObject(ToIntMsgExCv* status);
-
-  std::int32_t DetermineSupportedFunctions(std::int32_t* flags, std::int32_t count, ToIntMsgExCv* status);
-  std::int32_t DetermineSupportedFilterOp(std::int32_t* flags, std::int32_t count, ToIntMsgExCv* status);
-  std::int32_t SetDefaults(ToNamedValueExCv* values, std::int32_t count, ToIntMsgExCv* status);
-  std::int32_t GetInstance(const NarrowString* entity, const NarrowString* selection, CvWord passThrough,
-                           std::int32_t count, std::int32_t* outWord, ToInstExIdCv** instances,
-                           std::int32_t* returned, ToIntMsgExCv* status);
-  std::int32_t CountInstances(const NarrowString* entity, const NarrowString* selection, CvWord word,
-                              std::int32_t* count, ToIntMsgExCv* status);
-  std::int32_t CreateInstance(CvWord a, CvWord b, CvWord c, CvWord d, CvWord e, ToIntMsgExCv* status);
-  std::int32_t DeleteInstance(CvWord a, ToIntMsgExCv* status);
-  std::int32_t Initialize(ToIntMsgExCv* status);
-  std::int32_t SetValues(CvWord a, CvWord b, ToIntMsgExCv* status);
-  std::int32_t GetValues(const ToInstExIdCv* instance, ToNamedValueExCv* value, ToIntMsgExCv* status);
-  std::int32_t CountValues(const ToInstExIdCv* instance, const NarrowString* attribute, std::int32_t* count,
-                           ToIntMsgExCv* status);
-  std::int32_t SetChannelLength(CvWord a, CvWord b, CvWord c, ToIntMsgExCv* status);
-  std::int32_t InsertInChannel(CvWord a, CvWord b, CvWord c, CvWord d, ToIntMsgExCv* status);
-  std::int32_t DeleteInChannel(CvWord a, CvWord b, CvWord c, CvWord d, ToIntMsgExCv* status);
+#define OSTREVO_DECLARE_FORWARD(name, parameters, arguments) std::int32_t name parameters;
+  OSTREVO_PLUGIN_FORWARDS(OSTREVO_DECLARE_FORWARD)
+#undef OSTREVO_DECLARE_FORWARD
   // Without a status record; an incomplete binding calls nothing.
   void Refresh();
   // The plug-in fills a fresh empty text, which then replaces the key.
   std::int32_t GetPersistentInstanceKey(const ToInstExIdCv* instance, NarrowString* key,
                                         ToIntMsgExCv* status);
-  std::int32_t GetInstanceByPersistentInstanceKey(const NarrowString* key, ToInstExIdCv** instance,
-                                                  ToIntMsgExCv* status);
-  std::int32_t GetParameter(NarrowString* parameter, ToIntMsgExCv* status);
-  std::int32_t SwitchLoggingOff(CvWord a, ToIntMsgExCv* status);
-  std::int32_t SetLoggingParameters(CvWord a, ToIntMsgExCv* status);
-  std::int32_t SetParameter(const NarrowString* parameter, ToIntMsgExCv* status);
   std::int32_t LoadModel(NarrowString* modelText, std::int32_t mode, ToIntMsgExCv* status);
-  std::int32_t SaveModel(CvWord a, CvWord b, ToIntMsgExCv* status);
   // The plug-in function's own answer; 0 when it cannot be called.
   std::int32_t IsInstanceIdValid(const ToInstExIdCv* instance, ToIntMsgExCv* status);
 
  private:
-  // Refuses a call while an entry point is missing.
+  // Refuses a call while an entry point or the status record is missing.
   bool Callable(ToIntMsgExCv* status) const;
+  // The guard, the call with the plug-in handle first, and the record's code.
+  template <typename Fn, typename... Args>
+  std::int32_t Forward(Fn function, Args... args);
 
   PluginHandle handle_ = nullptr;
   HMODULE module_ = nullptr;
-#define OSTREVO_ENTRY_POINT(name) name##Fn name##_ = nullptr;
+#define OSTREVO_ENTRY_POINT(name, parameters) name##Fn name##_ = nullptr;
   OSTREVO_PLUGIN_FUNCTIONS(OSTREVO_ENTRY_POINT)
 #undef OSTREVO_ENTRY_POINT
   bool complete_ = false;

@@ -28,37 +28,19 @@ class ToPluginHolderCv {
 
   std::int32_t DriverInit(std::int32_t phase, ToIntMsgExCv* status);
   std::int32_t DeleteDriverObject(ToIntMsgExCv* status);
-  std::int32_t DetermineSupportedFunctions(std::int32_t* flags, std::int32_t count, ToIntMsgExCv* status);
-  std::int32_t DetermineSupportedFilterOp(std::int32_t* flags, std::int32_t count, ToIntMsgExCv* status);
-  std::int32_t SetDefaults(ToNamedValueExCv* values, std::int32_t count, ToIntMsgExCv* status);
-  std::int32_t GetInstance(const NarrowString* entity, const NarrowString* selection, CvWord passThrough,
-                           std::int32_t count, std::int32_t* outWord, ToInstExIdCv** instances,
-                           std::int32_t* returned, ToIntMsgExCv* status);
-  std::int32_t CountInstances(const NarrowString* entity, const NarrowString* selection, CvWord word,
-                              std::int32_t* count, ToIntMsgExCv* status);
-  std::int32_t CreateInstance(CvWord a, CvWord b, CvWord c, CvWord d, CvWord e, ToIntMsgExCv* status);
-  std::int32_t DeleteInstance(CvWord a, ToIntMsgExCv* status);
-  std::int32_t Initialize(ToIntMsgExCv* status);
-  std::int32_t SetValues(CvWord a, CvWord b, ToIntMsgExCv* status);
-  std::int32_t GetValues(const ToInstExIdCv* instance, ToNamedValueExCv* value, ToIntMsgExCv* status);
-  std::int32_t CountValues(const ToInstExIdCv* instance, const NarrowString* attribute, std::int32_t* count,
-                           ToIntMsgExCv* status);
-  std::int32_t SetChannelLength(CvWord a, CvWord b, CvWord c, ToIntMsgExCv* status);
-  std::int32_t InsertInChannel(CvWord a, CvWord b, CvWord c, CvWord d, ToIntMsgExCv* status);
-  std::int32_t DeleteInChannel(CvWord a, CvWord b, CvWord c, CvWord d, ToIntMsgExCv* status);
+#define OSTREVO_DECLARE_FORWARD(name, parameters, arguments) std::int32_t name parameters;
+  OSTREVO_PLUGIN_FORWARDS(OSTREVO_DECLARE_FORWARD)
+#undef OSTREVO_DECLARE_FORWARD
   void Refresh();
   std::int32_t GetPersistentInstanceKey(const ToInstExIdCv* instance, NarrowString* key,
                                         ToIntMsgExCv* status);
-  std::int32_t GetInstanceByPersistentInstanceKey(const NarrowString* key, ToInstExIdCv** instance,
-                                                  ToIntMsgExCv* status);
-  std::int32_t GetParameter(NarrowString* parameter, ToIntMsgExCv* status);
-  std::int32_t SwitchLoggingOff(CvWord a, ToIntMsgExCv* status);
-  std::int32_t SetLoggingParameters(CvWord a, ToIntMsgExCv* status);
-  std::int32_t SetParameter(const NarrowString* parameter, ToIntMsgExCv* status);
   std::int32_t LoadModel(NarrowString* modelText, std::int32_t mode, ToIntMsgExCv* status);
-  std::int32_t SaveModel(CvWord a, CvWord b, ToIntMsgExCv* status);
   std::int32_t IsInstanceIdValid(const ToInstExIdCv* instance, ToIntMsgExCv* status);
 
  private:
+  // Without a binding: 60 in the record (when there is one) and as the answer; else the binding's member.
+  template <typename Member, typename... Args>
+  std::int32_t Forward(Member member, Args... args);
+
   std::unique_ptr<ToPluginBindingCv> binding_;
 };

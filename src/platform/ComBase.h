@@ -70,4 +70,38 @@ class IUnknown {
   ~IUnknown() = default;
 };
 
+// QueryInterface, AddRef and Release of an object that implements one interface. QueryInterface
+// answers the object for its interface's identifier and for IUnknown's, adding a reference. The count
+// starts at 1; when it drops to 0, an object made with kFreesItself calls Derived::FreeSelf(), and any
+// other object stays, since its owner frees it.
+template <typename Derived, typename Interface, const GUID* kIid, bool kFreesItself = false>
+class ComObjectCv : public Interface {
+ public:
+  HRESULT CV_STDCALL QueryInterface(const GUID& iid, void** out) override {
+    if (out == nullptr) return kNoInterface;
+    *out = nullptr;
+    if (iid != *kIid && iid != IID_IUnknown) return kNoInterface;
+    *out = static_cast<Interface*>(this);
+    AddRef();
+    return 0;
+  }
+  ULONG CV_STDCALL AddRef() override { return static_cast<ULONG>(++refCount_); }
+  ULONG CV_STDCALL Release() override {
+    --refCount_;
+    if constexpr (kFreesItself) {
+      if (refCount_ == 0) {
+        static_cast<Derived*>(this)->FreeSelf();
+        return 0;
+      }
+    }
+    return static_cast<ULONG>(refCount_);
+  }
+
+ protected:
+  ComObjectCv() = default;
+  ~ComObjectCv() = default;
+
+  std::int32_t refCount_ = 1;
+};
+
 }  // namespace Corvane

@@ -14,10 +14,9 @@
 
 namespace {
 
-// Model option 4 sizes the target arrays; a model that answers nothing sensible still grows.
+// Model option 4 sizes the target arrays, as it sizes the attribute arrays.
 std::int32_t StepOf(ToEntityCv* owner) {
-  std::int32_t step = owner != nullptr ? owner->GetStructure()->AttributeGrowthStep() : 0;
-  return step > 0 ? step : 20;
+  return owner != nullptr ? owner->GetStructure()->AttributeGrowthStep() : 0;
 }
 
 }  // namespace
@@ -192,7 +191,8 @@ void ToAttributeCv::SetBaseName(const WideString& name) { baseName_ = name; }
 
 void ToAttributeCv::AddTarget(ToEntityCv* entity) {
   if (targetCount_ == targetCapacity_) {
-    const std::int32_t capacity = targetCapacity_ + GrowthStep();
+    const std::int32_t capacity = ToStructureCv::GrownCapacity(targetCapacity_, GrowthStep());
+    if (capacity == targetCapacity_) throw std::bad_alloc();
     ToEntityCv** grown = new ToEntityCv*[capacity];
     if (targetCount_ > 0) std::memcpy(grown, targets_, sizeof(ToEntityCv*) * targetCount_);
     delete[] targets_;
@@ -207,4 +207,31 @@ std::int32_t ToAttributeCv::RemoveTarget(const ToEntityCv* entity) {
   const std::int32_t removed = static_cast<std::int32_t>(targets_ + targetCount_ - end);
   targetCount_ -= removed;
   return removed;
+}
+
+ToAttributeCv* ToAttributeCv::CopyInto(ToEntityCv* owner, std::int32_t* status) {
+  ToAttributeCv* copy = nullptr;
+  try {
+    copy = new ToAttributeCv(*this, owner);
+  } catch (const std::bad_alloc&) {
+    *status = cErrOutOfMemory;
+    return nullptr;
+  } catch (cErrCodeCv code) {
+    *status = code;
+    return nullptr;
+  }
+  ToStructureCv* model = owner->GetStructure();
+  if (model != owner_->GetStructure()) {
+    for (std::int32_t k = 0; k < copy->targetCount_; ++k) {
+      ToEntityCv* target = model->FindEntityByStoredName(copy->targets_[k]->StoredName());
+      if (target == nullptr) target = copy->targets_[k]->CopyInto(model, status);
+      if (target == nullptr) {
+        Destroy(copy);
+        return nullptr;
+      }
+      copy->targets_[k] = target;
+    }
+  }
+  *status = cErrOk;
+  return copy;
 }

@@ -83,6 +83,11 @@ class ToAttributeCv final : public Corvane::ToIAttributeImp {
   void AddTarget(ToEntityCv* entity);
   // Drops every entry of the entity, keeping the order of the others; the number dropped.
   std::int32_t RemoveTarget(const ToEntityCv* entity);
+  // A copy for an entity of another model, not yet registered there: its targets become the entities
+  // of the same stored names in that model, copied there first where missing, and its enumeration that
+  // model's of the same name. Null with the status 81, 27 (the enumeration is missing) or the code of a
+  // target's copy; else status 0.
+  ToAttributeCv* CopyInto(ToEntityCv* owner, std::int32_t* status);
 
   const WideString& StoredName() const { return storedName_; }
   std::int32_t DataType() const { return type_.dataType; }

@@ -183,6 +183,12 @@ class ToEntityCv final : public Corvane::ToIEntityImpCv {
   void ClearModified();
   void SetModified();
 
+  // A copy of this entity in another model under the same stored name and id, with its super-entities
+  // (copied first where the target lacks them), flags and attributes (their targets found or copied
+  // there). Null with the status 29 (no model), 50 (the name is taken), 81, or the code that ended the
+  // copy; what was made before stays in the target.
+  ToEntityCv* CopyInto(ToStructureCv* target, std::int32_t* status);
+
  protected:
   // Destroyed through DeletingDestructor by the model alone.
   ~ToEntityCv();
@@ -230,6 +236,9 @@ class ToEntityCv final : public Corvane::ToIEntityImpCv {
   // The store's tests set the instance counts through it to check the rules that depend on them.
   friend class ToEntityCvTestAccess;
 
+  // Appends and registers an attribute made for this entity: 0, or 81 with the attribute still the
+  // caller's.
+  std::int32_t AppendAttribute(ToAttributeCv* attribute);
   static std::int32_t AppendLink(ToEntityCv**& list, std::int32_t& count, std::int32_t& capacity,
                                  ToEntityCv* entity, bool front);
   static std::int32_t RemoveLink(ToEntityCv** list, std::int32_t& count, ToEntityCv* entity);
@@ -245,6 +254,13 @@ class ToEntityCv final : public Corvane::ToIEntityImpCv {
   bool ReserveInstance(ToInstCv**& list, std::int32_t count, std::int32_t& capacity);
   // The instance now stands at the position of the instance list (0: it left the list).
   void SetPosition(const ToInstCv* instance, std::int32_t position);
+  // One walk through the lists of `Lists`, marking each entity it passes with the walk's number, so
+  // that an entity shared by many paths is looked at once: a lattice of shared ancestors costs its
+  // size, not its number of paths.
+  bool Reaches(const Corvane::IEntityCv* entity, bool up, std::uint64_t walk) const;
+
+  // The number of the last walk that passed this entity.
+  mutable std::uint64_t walkMark_ = 0;
 
   ToEntityCv(const ToEntityCv&) = delete;
   ToEntityCv& operator=(const ToEntityCv&) = delete;

@@ -47,15 +47,11 @@ struct AttributeList {
   ToAttributeNameIndexCv& index;
 };
 
-std::int32_t GrowthStepOf(const ToStructureCv* model) {
-  const std::int32_t step = model->AttributeGrowthStep();
-  return step > 0 ? step : 20;
-}
-
-// Makes room for one more attribute; on std::bad_alloc nothing has changed.
-void ReserveOne(const AttributeList& list, std::int32_t step) {
+// Makes room for one more attribute, growing by model option 4; on std::bad_alloc nothing has changed.
+void ReserveOne(const AttributeList& list, const ToStructureCv* model) {
   if (list.count < list.capacity) return;
-  const std::int32_t capacity = list.capacity + step;
+  const std::int32_t capacity = ToStructureCv::GrownCapacity(list.capacity, model->AttributeGrowthStep());
+  if (capacity == list.capacity) throw std::bad_alloc();
   ToAttributeCv** grown = new ToAttributeCv*[capacity];
   for (std::int32_t i = 0; i < list.count; ++i) grown[i] = list.array[i];
   delete[] list.array;
@@ -96,17 +92,27 @@ std::int32_t ToEntityCv::CreateAttributeImpl(const WideString& name, std::int32_
   const bool reference =
       dataType == dtReference && targets != nullptr && targetCount > 0 && targets[0] != nullptr;
   ToAttributeCv* attribute = nullptr;
-  try {
-    if (reference) {
+  if (reference) {
+    // A reference attribute that cannot be made answers 35, the code its callers have always been
+    // given for it; a failure after it was made answers 81 like every other attribute.
+    try {
       attribute = new ToAttributeCv(name, targets[0], sequenceFlag, minimum, maximum, this);
       for (std::int32_t i = 1; i < targetCount; ++i) attribute->AddTarget(targets[i]);
       attribute->SetPropertyWord(ToAttributeCv::kDefType, 2);
+    } catch (const std::bad_alloc&) {
+      ToAttributeCv::Destroy(attribute);
+      return cErrAttributeNotFound;
+    }
+  }
+  try {
+    if (reference) {
+      // made above
     } else if (enumeration != nullptr) {
       attribute = new ToAttributeCv(name, enumeration, sequenceFlag, minimum, maximum, this);
     } else {
       attribute = new ToAttributeCv(name, dataType, sequenceFlag, minimum, maximum, this);
     }
-    ReserveOne(list, GrowthStepOf(model_));
+    ReserveOne(list, model_);
     if (existing == 0) {
       Append(list, attribute);
       return cErrOk;
@@ -125,7 +131,7 @@ std::int32_t ToEntityCv::CreateAttributeImpl(const WideString& name, std::int32_
     return cErrOk;
   } catch (const std::bad_alloc&) {
     ToAttributeCv::Destroy(attribute);
-    return reference ? cErrAttributeNotFound : cErrOutOfMemory;
+    return cErrOutOfMemory;
   }
 }
 
@@ -168,7 +174,7 @@ std::int32_t ToEntityCv::AddAttributeCopy(ToAttributeCv* attribute) {
   // the interface callers as it is. Either way the entity is left as it was.
   try {
     copy = new ToAttributeCv(*attribute, this);
-    ReserveOne(list, GrowthStepOf(model_));
+    ReserveOne(list, model_);
     if (existing == 0) {
       Append(list, copy);
     } else {
@@ -176,6 +182,17 @@ std::int32_t ToEntityCv::AddAttributeCopy(ToAttributeCv* attribute) {
     }
   } catch (const std::bad_alloc&) {
     ToAttributeCv::Destroy(copy);
+    return cErrOutOfMemory;
+  }
+  return cErrOk;
+}
+
+std::int32_t ToEntityCv::AppendAttribute(ToAttributeCv* attribute) {
+  const AttributeList list{attributes_, attributeCount_, attributeCapacity_, attributeIndex_};
+  try {
+    ReserveOne(list, model_);
+    Append(list, attribute);
+  } catch (const std::bad_alloc&) {
     return cErrOutOfMemory;
   }
   return cErrOk;
@@ -199,13 +216,7 @@ std::int32_t ToEntityCv::SetAttributeFlag(const WideString& storedName, const Wi
 }
 
 std::int32_t ToEntityCv::RemoveAttribute(const WideString& storedName) {
-  std::int32_t position = 0;
-  for (std::int32_t i = 1; i <= attributeCount_; ++i) {
-    if (model_->NamesEqual(attributes_[i - 1]->StoredName(), storedName)) {
-      position = i;
-      break;
-    }
-  }
+  const std::int32_t position = FindAttributeIndex(storedName);
   if (position == 0) return cErrAttributeNotFound;
   // The value stores of existing instances still cover the attribute.
   if (instanceCount_ > 0 || removedCount_ > 0) return cErrHasInstances;
@@ -241,50 +252,85 @@ std::int32_t ToEntityCv::InheritAttributes(ToEntityCv* superEntity, std::int32_t
   if (superEntity == nullptr || n <= 0) return cErrOk;
   if (n > superEntity->attributeCount_) n = superEntity->attributeCount_;
   if (n == 0) return cErrOk;
-  const std::int32_t capacity = GrowthStepOf(model_) + attributeCount_ + n;
+  const std::int32_t capacity =
+      ToStructureCv::GrownCapacity(attributeCount_ + n, model_->AttributeGrowthStep());
   ToAttributeCv** merged = nullptr;
   std::vector<ToAttributeCv*> copies;
+  // Where each copy lands, and each own attribute by its old index.
+  std::vector<std::int32_t> copyPosition;
+  std::vector<std::int32_t> ownPosition;
   std::vector<bool> taken;
-  ToAttributeNameIndexCv index;
   std::int32_t count = 0;
-  // Everything that can fail happens before the entity changes: on a failure it keeps its attributes.
-  // A copy's cErrEnumeration (this model lacks the enumeration) reaches the caller as it is.
+  // The copies' index entries go in under negative positions (-1 for the first copy), so that no
+  // own entry is mistaken for one; a renumbering that cannot fail then sets every position.
+  std::int32_t indexed = 0;
+  auto undo = [&] {
+    for (std::int32_t k = 0; k < indexed; ++k) attributeIndex_.Remove(copies[k]->StoredName(), -(k + 1));
+    for (ToAttributeCv* copy : copies) ToAttributeCv::Destroy(copy);
+    delete[] merged;
+  };
+  // Everything that can fail happens before the entity changes: on a failure it keeps its attributes
+  // and its index. A copy's cErrEnumeration (this model lacks the enumeration) reaches the caller as
+  // it is.
   try {
     merged = new ToAttributeCv*[capacity];
     copies.reserve(static_cast<std::size_t>(n));
+    copyPosition.reserve(static_cast<std::size_t>(n));
     taken.assign(static_cast<std::size_t>(attributeCount_), false);
+    ownPosition.assign(static_cast<std::size_t>(attributeCount_), 0);
     for (std::int32_t i = 0; i < n; ++i) {
       ToAttributeCv* inherited = superEntity->attributes_[i];
+      // The first own attribute of that name (by the model's case flag) that is not taken yet; ignoring
+      // case, the index answers at once unless several own names are equal.
       std::int32_t own = -1;
-      for (std::int32_t j = 0; j < attributeCount_; ++j) {
-        if (!taken[j] && attributes_[j]->StoredName().CompareNoCase(inherited->StoredName()) == 0) {
-          own = j;
-          break;
+      const auto firstUntaken = [&]() {
+        for (std::int32_t j = 0; j < attributeCount_; ++j) {
+          if (!taken[j] && model_->NamesEqual(attributes_[j]->StoredName(), inherited->StoredName())) return j;
+        }
+        return std::int32_t{-1};
+      };
+      if (model_->GetCaseFlag() != 0) {
+        own = firstUntaken();
+      } else {
+        const std::int32_t only = attributeIndex_.FindOnlyNoCase(inherited->StoredName(), 0, -1);
+        if (only > 0) {
+          if (!taken[only - 1]) own = only - 1;
+        } else if (only < 0) {
+          own = firstUntaken();
         }
       }
       if (own >= 0) {
         taken[own] = true;
+        ownPosition[own] = count + 1;
         merged[count++] = attributes_[own];
       } else {
         ToAttributeCv* copy = new ToAttributeCv(*inherited, this);
         copies.push_back(copy);
         copy->SetPropertyWord(ToAttributeCv::kInherited, 1);
+        copyPosition.push_back(count + 1);
         merged[count++] = copy;
       }
     }
     for (std::int32_t j = 0; j < attributeCount_; ++j) {
-      if (!taken[j]) merged[count++] = attributes_[j];
+      if (!taken[j]) {
+        ownPosition[j] = count + 1;
+        merged[count++] = attributes_[j];
+      }
     }
-    for (std::int32_t i = 0; i < count; ++i) index.Insert(merged[i]->StoredName(), i + 1);
+    for (; indexed < static_cast<std::int32_t>(copies.size()); ++indexed) {
+      attributeIndex_.Insert(copies[indexed]->StoredName(), -(indexed + 1));
+    }
   } catch (const std::bad_alloc&) {
-    for (ToAttributeCv* copy : copies) ToAttributeCv::Destroy(copy);
-    delete[] merged;
+    undo();
     return cErrOutOfMemory;
   } catch (...) {
-    for (ToAttributeCv* copy : copies) ToAttributeCv::Destroy(copy);
-    delete[] merged;
+    undo();
     throw;
   }
+  attributeIndex_.Renumber([&](std::int32_t position) {
+    return position < 0 ? copyPosition[static_cast<std::size_t>(-position - 1)]
+                        : ownPosition[static_cast<std::size_t>(position - 1)];
+  });
   for (std::int32_t j = 0; j < attributeCount_; ++j) {
     if (taken[j]) attributes_[j]->SetPropertyWord(ToAttributeCv::kInherited, 2);
   }
@@ -292,7 +338,6 @@ std::int32_t ToEntityCv::InheritAttributes(ToEntityCv* superEntity, std::int32_t
   attributes_ = merged;
   attributeCapacity_ = capacity;
   attributeCount_ = count;
-  attributeIndex_ = std::move(index);
   return cErrOk;
 }
 
@@ -474,6 +519,8 @@ std::int32_t ToEntityCv::SetAttributeBaseNameByName(const WideString& name, cons
 std::int32_t ToEntityCv::SetAttributeFlags(const WideString& name, std::int32_t aggregateType,
                                            std::int32_t optional, std::int32_t inverse,
                                            std::int32_t inherited) {
+  // Each call's answer replaces the one before: callers read the last call's result, not the first
+  // failure.
   std::int32_t status = cErrOk;
   if (aggregateType < 4) status = SetAttributeFlag(name, WideString(kAggrType.units), aggregateType);
   if (optional < 2) status = SetAttributeFlag(name, WideString(kOptional.units), optional);
@@ -537,16 +584,17 @@ std::int32_t ToEntityCv::SetAttributeDefinedType(const WideString& name, const W
   ToAttributeCv* attribute = AttributeAt(FindAttributeIndex(name));
   if (attribute == nullptr) return cErrAttributeNotFound;
   std::int32_t entry = 0;
-  const std::int32_t count = model_->TypeCount();
-  for (std::int32_t e = 1; e <= count; ++e) {
-    if (model_->GetTypeWord(e, 1).CompareNoCase(typeName) == 0) {
-      entry = e;
-      break;
+  try {
+    const std::int32_t count = model_->TypeCount();
+    for (std::int32_t e = 1; e <= count; ++e) {
+      if (model_->GetTypeWord(e, 1).CompareNoCase(typeName) == 0) {
+        entry = e;
+        break;
+      }
     }
-  }
-  if (entry == 0) {
-    entry = model_->AddType(2);
-    model_->AppendTypeWord(entry, typeName);
+    if (entry == 0) entry = model_->AddNamedType(2, typeName);
+  } catch (const std::bad_alloc&) {
+    return cErrOutOfMemory;
   }
   attribute->SetPropertyWord(ToAttributeCv::kTypeEntry, entry);
   attribute->SetPropertyWord(ToAttributeCv::kDefType, 2);

@@ -22,20 +22,6 @@ constexpr AsciiWide<6> kFalse("false");
 
 const GUID IID_IAttributeCv = GuidFromText("43580cd3-efff-43ba-bb8f-d0b6b26874da");
 
-HRESULT CV_STDCALL ToIAttributeImp::QueryInterface(const GUID& iid, void** out) {
-  if (out == nullptr) return kNoInterface;
-  *out = nullptr;
-  if (iid != IID_IAttributeCv && iid != IID_IUnknown) return kNoInterface;
-  *out = static_cast<IAttributeCv*>(this);
-  AddRef();
-  return 0;
-}
-
-ULONG CV_STDCALL ToIAttributeImp::AddRef() { return static_cast<ULONG>(++refCount_); }
-
-// The entity owns its attributes; the count never frees one.
-ULONG CV_STDCALL ToIAttributeImp::Release() { return static_cast<ULONG>(--refCount_); }
-
 void ToIAttributeImp::CheckWritable() { GetOwner()->GetStructure()->CheckWritable(); }
 
 WideString ToIAttributeImp::GetName() { return GetNameRef(); }

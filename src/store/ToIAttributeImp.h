@@ -10,12 +10,8 @@
 
 namespace Corvane {
 
-class ToIAttributeImp : public IAttributeCv {
+class ToIAttributeImp : public ComObjectCv<ToIAttributeImp, IAttributeCv, &IID_IAttributeCv> {
  public:
-  HRESULT CV_STDCALL QueryInterface(const GUID& iid, void** out) override;
-  ULONG CV_STDCALL AddRef() override;
-  ULONG CV_STDCALL Release() override;
-
   WideString GetName() override;
   WideString GetStoredName() override;
   std::int32_t GetDataType() override;
@@ -49,7 +45,6 @@ class ToIAttributeImp : public IAttributeCv {
  private:
   enum ObligatoryState : std::int32_t { kObligatoryUnset = 0, kObligatoryTrue = 1, kObligatoryFalse = 2 };
 
-  std::int32_t refCount_ = 1;
   bool complex_ = false;
   std::int32_t obligatory_ = kObligatoryUnset;
   // Every named property other than "complex" and "atfx_obligatory", in the strings' order.

@@ -20,19 +20,6 @@ const unsigned short kFalse[] = {'f', 'a', 'l', 's', 'e', 0};
 
 }  // namespace
 
-HRESULT CV_STDCALL ToIEntityImpCv::QueryInterface(const GUID& iid, void** out) {
-  if (out == nullptr) return kNoInterface;
-  *out = nullptr;
-  if (iid != IID_IEntityCv && iid != IID_IUnknown) return kNoInterface;
-  *out = static_cast<IEntityCv*>(this);
-  AddRef();
-  return 0;
-}
-
-ULONG CV_STDCALL ToIEntityImpCv::AddRef() { return static_cast<ULONG>(++refCount_); }
-
-ULONG CV_STDCALL ToIEntityImpCv::Release() { return static_cast<ULONG>(--refCount_); }
-
 void ToIEntityImpCv::CheckWritable() { GetStructure()->CheckWritable(); }
 
 WideString ToIEntityImpCv::GetName() { return GetNameRef(); }

@@ -9,13 +9,8 @@
 
 namespace Corvane {
 
-class ToIEntityImpCv : public IEntityCv {
+class ToIEntityImpCv : public ComObjectCv<ToIEntityImpCv, IEntityCv, &IID_IEntityCv> {
  public:
-  HRESULT CV_STDCALL QueryInterface(const GUID& iid, void** out) override;
-  ULONG CV_STDCALL AddRef() override;
-  // Never frees the entity: its model owns it.
-  ULONG CV_STDCALL Release() override;
-
   WideString GetName() override;
   std::int32_t GetAttributeCount() override;
   IAttributeCv* GetAttribute(std::int32_t index) override;
@@ -73,8 +68,6 @@ class ToIEntityImpCv : public IEntityCv {
   ToIEntityImpCv(const ToIEntityImpCv&) = delete;
   ToIEntityImpCv& operator=(const ToIEntityImpCv&) = delete;
 
- private:
-  std::int32_t refCount_ = 1;
 };
 
 }  // namespace Corvane

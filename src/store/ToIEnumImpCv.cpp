@@ -14,7 +14,7 @@ namespace Corvane {
 const GUID IID_IEnumCv = GuidFromText("c16937ca-b122-4eba-932a-de7e837d773d");
 
 ToIEnumImpCv::ToIEnumImpCv(IModelCv* model, const WideString& name, IModelNamespaceCv* view)
-    : name_(name), model_(model), namespace_(nullptr), refCount_(1) {
+    : name_(name), model_(model), namespace_(nullptr) {
   if (model == nullptr) throw cErrEnumeration;
   schemaName_ = model->AsStructure()->GetSchemaName();
   if (view != nullptr) {
@@ -29,24 +29,7 @@ ToIEnumImpCv::~ToIEnumImpCv() {
   if (namespace_ != nullptr) namespace_->Release();
 }
 
-HRESULT CV_STDCALL ToIEnumImpCv::QueryInterface(const GUID& iid, void** out) {
-  if (out == nullptr) return kNoInterface;
-  *out = nullptr;
-  if (iid != IID_IEnumCv && iid != IID_IUnknown) return kNoInterface;
-  *out = static_cast<IEnumCv*>(this);
-  AddRef();
-  return 0;
-}
-
-ULONG CV_STDCALL ToIEnumImpCv::AddRef() { return static_cast<ULONG>(++refCount_); }
-
-ULONG CV_STDCALL ToIEnumImpCv::Release() {
-  if (--refCount_ == 0) {
-    delete this;
-    return 0;
-  }
-  return static_cast<ULONG>(refCount_);
-}
+void ToIEnumImpCv::FreeSelf() { delete this; }
 
 IModelCv& ToIEnumImpCv::LiveModel() const {
   if (model_ == nullptr) throw cErrNoModel;

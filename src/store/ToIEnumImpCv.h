@@ -12,14 +12,10 @@ namespace Corvane {
 class IModelCv;
 class IModelNamespaceCv;
 
-class ToIEnumImpCv final : public IEnumCv {
+class ToIEnumImpCv final : public ComObjectCv<ToIEnumImpCv, IEnumCv, &IID_IEnumCv, true> {
  public:
   // Throws cErrEnumeration for a null model; adds one reference to the view.
   ToIEnumImpCv(IModelCv* model, const WideString& name, IModelNamespaceCv* view);
-
-  HRESULT CV_STDCALL QueryInterface(const GUID& iid, void** out) override;
-  ULONG CV_STDCALL AddRef() override;
-  ULONG CV_STDCALL Release() override;
 
   WideString GetName() override;
   WideString GetItemName(const WideString& name) override;
@@ -46,6 +42,9 @@ class ToIEnumImpCv final : public IEnumCv {
   void DetachModel() { model_ = nullptr; }
 
  private:
+  friend class ComObjectCv<ToIEnumImpCv, IEnumCv, &IID_IEnumCv, true>;
+  // The last Release frees the object.
+  void FreeSelf();
   ~ToIEnumImpCv();
   ToIEnumImpCv(const ToIEnumImpCv&) = delete;
   ToIEnumImpCv& operator=(const ToIEnumImpCv&) = delete;
@@ -61,7 +60,6 @@ class ToIEnumImpCv final : public IEnumCv {
   std::map<WideString, std::int32_t> items_;
   IModelCv* model_;
   IModelNamespaceCv* namespace_;
-  std::int32_t refCount_;
 };
 
 }  // namespace Corvane

@@ -4,6 +4,7 @@
 
 #include "store/BaseModelUri.h"
 #include "store/IEntityCv.h"
+#include "store/ModelCopy.h"
 #include "store/ModelSources.h"
 #include "store/ToEntityCv.h"
 #include "store/ToNameMapManager.h"
@@ -45,19 +46,6 @@ std::int32_t ReadVersion(const WideString& text) {
 }  // namespace
 
 ToIModelImpCv::~ToIModelImpCv() { ReleaseEnumsAndNamespaces(); }
-
-HRESULT CV_STDCALL ToIModelImpCv::QueryInterface(const GUID& iid, void** out) {
-  if (out == nullptr) return kNoInterface;
-  *out = nullptr;
-  if (iid != IID_IModelCv && iid != IID_IUnknown) return kNoInterface;
-  *out = static_cast<IModelCv*>(this);
-  AddRef();
-  return 0;
-}
-
-ULONG CV_STDCALL ToIModelImpCv::AddRef() { return static_cast<ULONG>(++refCount_); }
-
-ULONG CV_STDCALL ToIModelImpCv::Release() { return static_cast<ULONG>(--refCount_); }
 
 void ToIModelImpCv::CheckWritable() const {
   if (locked_ != 0) throw cErrModelState;
@@ -136,8 +124,14 @@ void ToIModelImpCv::Import(const WideString& kind, const WideString& argument) {
     ImportBaseModel(kUriImportVersion);
     return;
   }
-  // "EXP" is completed with the schema reader.
-  if (kind.CompareNoCase(kKindExpress) == 0) throw cErrNotImplemented;
+  if (kind.CompareNoCase(kKindExpress) == 0) {
+    // The argument is the schema file's path; what the reader built before a failure stays.
+    const std::int32_t result = AsStructure()->ReadFile(argument, 0, WideString());
+    // Whatever the reader made, the maps are read from the instances anew.
+    GetNameMapManager()->Reset();
+    if (result != cErrOk) throw static_cast<cErrCodeCv>(result);
+    return;
+  }
   throw cErrCreateFailed;
 }
 
@@ -147,6 +141,10 @@ void ToIModelImpCv::ImportBaseModel(std::int32_t version) {
   // The builder leaves a model that already has entities as it is; a build that failed is reported.
   const std::int32_t status = sources->buildBaseModel(*AsStructure(), version);
   if (status != cErrOk) throw static_cast<cErrCodeCv>(status);
+}
+
+void ToIModelImpCv::CopyInto(IModelCv* target, const WideString& kind, const WideString& version) {
+  CopyModelInto(this, target, kind, version);
 }
 
 WideString& ToIModelImpCv::AttributeAliasToStored(WideString& out, const WideString& entityName,

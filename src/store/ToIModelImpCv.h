@@ -10,13 +10,8 @@
 
 namespace Corvane {
 
-class ToIModelImpCv : public IModelCv {
+class ToIModelImpCv : public ComObjectCv<ToIModelImpCv, IModelCv, &IID_IModelCv> {
  public:
-  HRESULT CV_STDCALL QueryInterface(const GUID& iid, void** out) override;
-  ULONG CV_STDCALL AddRef() override;
-  // Never frees the model: its owner destroys it.
-  ULONG CV_STDCALL Release() override;
-
   std::int32_t GetEntityCount() override;
   IEntityCv* GetEntity(std::int32_t index) override;
   IEntityCv* GetEntityByName(const WideString& name) override;
@@ -60,6 +55,8 @@ class ToIModelImpCv : public IModelCv {
   void DiscardNamespace(IModelNamespaceCv* view) noexcept;
   // Called by an enumeration deleted from the list as it frees itself.
   void ForgetRetiredEnum(IEnumCv* enumeration);
+  // The model copy with this model as source (store/ModelCopy.h); failures are thrown.
+  void CopyInto(IModelCv* target, const WideString& kind, const WideString& version);
   void SetLocked(unsigned char value) { locked_ = value; }
   unsigned char IsLocked() const { return locked_; }
 
@@ -82,7 +79,6 @@ class ToIModelImpCv : public IModelCv {
   // Deleted from the list while a holder kept them alive; not referenced, detached when the model goes.
   std::vector<IEnumCv*> retiredEnums_;
   unsigned char locked_ = 0;
-  std::int32_t refCount_ = 1;
 };
 
 }  // namespace Corvane

@@ -11,7 +11,7 @@ const GUID IID_IModelNamespaceCv = GuidFromText("3436000b-9060-4625-890d-cf20bac
 
 ToIModelNamespaceImpCv::ToIModelNamespaceImpCv(ToIModelImpCv* model, const WideString& prefix,
                                                const WideString& uri)
-    : model_(model), prefix_(prefix), uri_(uri), refCount_(1) {
+    : model_(model), prefix_(prefix), uri_(uri) {
   if (model_ != nullptr) model_->AddRef();
 }
 
@@ -27,24 +27,7 @@ void ToIModelNamespaceImpCv::DeletingDestructor(unsigned int flags) {
   }
 }
 
-HRESULT CV_STDCALL ToIModelNamespaceImpCv::QueryInterface(const GUID& iid, void** out) {
-  if (out == nullptr) return kNoInterface;
-  *out = nullptr;
-  if (iid != IID_IModelNamespaceCv && iid != IID_IUnknown) return kNoInterface;
-  *out = static_cast<IModelNamespaceCv*>(this);
-  AddRef();
-  return 0;
-}
-
-ULONG CV_STDCALL ToIModelNamespaceImpCv::AddRef() { return static_cast<ULONG>(++refCount_); }
-
-ULONG CV_STDCALL ToIModelNamespaceImpCv::Release() {
-  if (--refCount_ == 0) {
-    DeletingDestructor(1);
-    return 0;
-  }
-  return static_cast<ULONG>(refCount_);
-}
+void ToIModelNamespaceImpCv::FreeSelf() { DeletingDestructor(1); }
 
 ToIModelImpCv& ToIModelNamespaceImpCv::Model() const {
   if (model_ == nullptr) throw cErrNoModel;

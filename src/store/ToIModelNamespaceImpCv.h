@@ -11,14 +11,11 @@ namespace Corvane {
 
 class ToIModelImpCv;
 
-class ToIModelNamespaceImpCv final : public IModelNamespaceCv {
+class ToIModelNamespaceImpCv final : public ComObjectCv<ToIModelNamespaceImpCv, IModelNamespaceCv, &IID_IModelNamespaceCv, true> {
  public:
   // Adds one reference to the model.
   ToIModelNamespaceImpCv(ToIModelImpCv* model, const WideString& prefix, const WideString& uri);
 
-  HRESULT CV_STDCALL QueryInterface(const GUID& iid, void** out) override;
-  ULONG CV_STDCALL AddRef() override;
-  ULONG CV_STDCALL Release() override;
 
   std::int32_t GetEntityCount() override;
   IEntityCv* GetEntity(std::int32_t index) override;
@@ -61,6 +58,9 @@ class ToIModelNamespaceImpCv final : public IModelNamespaceCv {
   void DetachModel() { model_ = nullptr; }
 
  private:
+  friend class ComObjectCv<ToIModelNamespaceImpCv, IModelNamespaceCv, &IID_IModelNamespaceCv, true>;
+  // The last Release frees the object.
+  void FreeSelf();
   ~ToIModelNamespaceImpCv();
   ToIModelNamespaceImpCv(const ToIModelNamespaceImpCv&) = delete;
   ToIModelNamespaceImpCv& operator=(const ToIModelNamespaceImpCv&) = delete;
@@ -71,7 +71,6 @@ class ToIModelNamespaceImpCv final : public IModelNamespaceCv {
   ToIModelImpCv* model_;
   WideString prefix_;
   WideString uri_;
-  std::int32_t refCount_;
 };
 
 }  // namespace Corvane

@@ -3,24 +3,22 @@
 #include <algorithm>
 #include <cstdint>
 #include <new>
+#include <utility>
+#include <unordered_set>
+#include <vector>
 
 #include "store/ToAttributeCv.h"
 #include "store/ToEntityCv.h"
 #include "store/ToEntityNameIndexCv.h"
+#include "values/DataTypeTable.h"
 #include "values/StatusCodes.h"
 
 namespace {
 
+// Set while a model destroys its entities.
 bool g_tearingDown = false;
 
 constexpr unsigned short kBlank = 32;
-
-const unsigned short kDefaultVersion[] = {'4', '.', '1', 0};
-const unsigned short kDefaultLogFile[] = {'r', 'e', 'a', 'd', '.', 'l', 'o', 'g', 0};
-const unsigned short kDefaultOption36[] = {'T', 'E', 'M', 'P', 0};
-
-// A growth step below 1 would leave a full array full.
-std::int32_t Step(std::int32_t step) { return step < 1 ? 1 : step; }
 
 // An entry's text is a blank followed by each word and a blank, so word k lies between the k-th and the
 // (k+1)-th blank and keeps the position that AppendTypeWord answered, even when a word is empty.
@@ -49,10 +47,13 @@ std::int32_t CountWords(const WideString& text) {
 }  // namespace
 
 ToStructureCv* ToStructureCv::Create() {
+  // Every failure answers null: a member that could not be made throws std::bad_alloc, the entity-name
+  // index the bare code 81; the unwinding has freed what was made before.
   try {
     return new (std::nothrow) ToStructureCv();
   } catch (const std::bad_alloc&) {
-    // A member could not be made; the unwinding has freed those made before it.
+    return nullptr;
+  } catch (cErrCodeCv) {
     return nullptr;
   }
 }
@@ -64,19 +65,16 @@ void ToStructureCv::Destroy(ToStructureCv* model) {
 bool ToStructureCv::IsTearingDown() { return g_tearingDown; }
 
 ToStructureCv::ToStructureCv() {
+  SetDefaults(true);
   SetOption(0, 0, 0.0, WideString());
-  version_ = option1_;
+  version_ = GetOptionText(kOptionVersion);
   entityIndex_.reset(new (std::nothrow) ToEntityNameIndexCv(this));
   if (entityIndex_ == nullptr) throw cErrOutOfMemory;
-  option33_ = -1;
-  option34_ = 50000000;
-  option35_ = 20;
-  option36_ = kDefaultOption36;
-  option37_ = 4096;
 }
 
 ToStructureCv::~ToStructureCv() {
   for (std::int32_t i = 0; i < entityCount_; ++i) entities_[i]->DeleteInstances(3);
+  // The entities have no instances left to delete one by one as they go.
   g_tearingDown = true;
   for (std::int32_t i = 0; i < entityCount_; ++i) entities_[i]->DeletingDestructor(1);
   g_tearingDown = false;
@@ -123,8 +121,7 @@ ToEntityCv* ToStructureCv::FindEntityById(std::int32_t id) const {
 ToEntityCv* ToStructureCv::CreateEntity(const WideString& name, std::int32_t id) {
   if (name.IsEmpty() || HasEntity(name)) return nullptr;
   if (entityCount_ == entityCapacity_) {
-    std::int64_t wanted = static_cast<std::int64_t>(entityCapacity_) + Step(EntityGrowthStep());
-    std::int32_t capacity = static_cast<std::int32_t>(std::min<std::int64_t>(wanted, INT32_MAX));
+    const std::int32_t capacity = GrownCapacity(entityCapacity_, EntityGrowthStep());
     if (capacity == entityCount_) return nullptr;
     ToEntityCv** grown = new (std::nothrow) ToEntityCv*[capacity];
     if (grown == nullptr) return nullptr;
@@ -164,8 +161,20 @@ ToEntityCv* ToStructureCv::CreateSubEntity(const WideString& name, ToEntityCv* p
 ToEntityCv* ToStructureCv::CreateDerivedEntity(const WideString& name, ToEntityCv* parent, std::int32_t id) {
   ToEntityCv* entity = CreateSubEntity(name, parent, id);
   if (entity == nullptr) return nullptr;
-  std::int32_t inherited = parent->CountAttributes();
-  if (inherited != 0) entity->InheritAttributes(parent, inherited);
+  const std::int32_t inherited = parent->CountAttributes();
+  if (inherited == 0) return entity;
+  std::int32_t status = cErrOutOfMemory;
+  try {
+    status = entity->InheritAttributes(parent, inherited);
+  } catch (...) {
+    DeleteEntity(entity);
+    throw;
+  }
+  // A derived entity without its inherited attributes would be wrong, not merely smaller.
+  if (status != cErrOk) {
+    DeleteEntity(entity);
+    return nullptr;
+  }
   return entity;
 }
 
@@ -180,27 +189,48 @@ std::int32_t ToStructureCv::DeleteEntityByName(const WideString& storedName) {
   return entity == nullptr ? cErrEntityNotFound : DeleteEntity(entity);
 }
 
-std::int32_t ToStructureCv::DeleteEntity(ToEntityCv* entity) {
-  if (entityCount_ == 0) return cErrEntityNotFound;
-  std::int32_t position = IndexOfEntity(entity);
-  if (position == 0) return cErrEntityNotFound;
+bool ToStructureCv::IsDeletable(ToEntityCv* entity) {
   // A filter must not hide instances that would be lost.
   std::int32_t filterSwitch = filterSwitch_;
   filterSwitch_ = 0;
   std::int32_t instances = entity->CountInstances(3);
   filterSwitch_ = filterSwitch;
-  if (instances > 0) return cErrHasInstances;
+  return instances <= 0;
+}
+
+namespace {
+
+// Drops every listed entity from the other entity's lists and reference targets, keeping the order
+// of what remains.
+template <typename Listed>
+void Unlink(ToEntityCv* other, Listed listed) {
+  for (std::int32_t k = other->CountSubEntities(); k >= 1; --k) {
+    ToEntityCv* sub = other->SubEntityAt(k);
+    if (listed(sub)) other->RemoveSubEntity(sub);
+  }
+  for (std::int32_t k = other->GetSuperEntityCount(); k >= 1; --k) {
+    ToEntityCv* super = other->GetSuperEntity(k);
+    if (listed(super)) other->RemoveSuperEntity(super);
+  }
+  for (std::int32_t position = 1; position <= other->CountAttributes(); ++position) {
+    ToAttributeCv* attribute = other->AttributeAt(position);
+    for (std::int32_t k = attribute->CountTargets(); k >= 1; --k) {
+      ToEntityCv* target = attribute->TargetAt(k);
+      if (listed(target)) attribute->RemoveTarget(target);
+    }
+  }
+}
+
+}  // namespace
+
+std::int32_t ToStructureCv::DeleteEntity(ToEntityCv* entity) {
+  if (entityCount_ == 0) return cErrEntityNotFound;
+  std::int32_t position = IndexOfEntity(entity);
+  if (position == 0) return cErrEntityNotFound;
+  if (!IsDeletable(entity)) return cErrHasInstances;
   // Nothing may keep pointing at the deleted entity.
   for (std::int32_t i = 0; i < entityCount_; ++i) {
-    ToEntityCv* other = entities_[i];
-    if (other == entity) continue;
-    while (other->RemoveSubEntity(entity) == cErrOk) {
-    }
-    while (other->RemoveSuperEntity(entity) == cErrOk) {
-    }
-    for (std::int32_t position = 1; position <= other->CountAttributes(); ++position) {
-      other->AttributeAt(position)->RemoveTarget(entity);
-    }
+    if (entities_[i] != entity) Unlink(entities_[i], [entity](const ToEntityCv* e) { return e == entity; });
   }
   entityIndex_->Remove(entity);
   // The maps may hold the entity as the "name_map" entity or as the key of an attribute map.
@@ -212,19 +242,81 @@ std::int32_t ToStructureCv::DeleteEntity(ToEntityCv* entity) {
   return cErrOk;
 }
 
+std::int32_t ToStructureCv::DeleteEntities(ToEntityCv* const* entities, std::int32_t count) {
+  std::unordered_set<const ToEntityCv*> doomed;
+  for (std::int32_t i = 0; i < count; ++i) {
+    if (entities[i] != nullptr && IsDeletable(entities[i])) doomed.insert(entities[i]);
+  }
+  if (doomed.empty()) return 0;
+  auto listed = [&doomed](const ToEntityCv* e) { return doomed.count(e) != 0; };
+  for (std::int32_t i = 0; i < entityCount_; ++i) {
+    if (!listed(entities_[i])) Unlink(entities_[i], listed);
+  }
+  std::int32_t kept = 0;
+  std::int32_t deleted = 0;
+  for (std::int32_t i = 0; i < entityCount_; ++i) {
+    ToEntityCv* entity = entities_[i];
+    if (!listed(entity)) {
+      entities_[kept++] = entity;
+      continue;
+    }
+    entityIndex_->Remove(entity);
+    entity->DeletingDestructor(1);
+    ++deleted;
+  }
+  entityCount_ = kept;
+  if (entityCount_ == 0) ClearTypeTable();
+  return deleted;
+}
+
 std::int32_t ToStructureCv::SortEntities(std::int32_t mode) {
   if (entityCount_ < 2 || (mode != 0 && mode != 1)) return cErrOk;
-  for (std::int32_t i = 0; i + 1 < entityCount_; ++i) {
-    std::int32_t smallest = i;
-    for (std::int32_t j = i + 1; j < entityCount_; ++j) {
-      // Lowering ASCII letters first changes nothing in an ignore-case comparison, so names are
-      // compared as they are, without copies.
-      bool smaller = mode == 0
-                         ? entities_[j]->StoredName().CompareNoCase(entities_[smallest]->StoredName()) < 0
-                         : entities_[j]->GetEntityId() < entities_[smallest]->GetEntityId();
-      if (smaller) smallest = j;
+  // Lowering ASCII letters first changes nothing in an ignore-case comparison, so names are compared
+  // as they are, without copies.
+  auto less = [this, mode](std::int32_t a, std::int32_t b) {
+    return mode == 0 ? entities_[a]->StoredName().CompareNoCase(entities_[b]->StoredName()) < 0
+                     : entities_[a]->GetEntityId() < entities_[b]->GetEntityId();
+  };
+  // A tree over the positions that holds, for each range, the position of its first smallest
+  // entity; each place of the selection sort then costs one query and two updates.
+  const std::int32_t n = entityCount_;
+  std::int32_t leaves = 1;
+  while (leaves < n) leaves *= 2;
+  std::vector<std::int32_t> tree(2 * static_cast<std::size_t>(leaves), -1);
+  auto better = [&less](std::int32_t a, std::int32_t b) {
+    if (a < 0) return b;
+    if (b < 0) return a;
+    if (less(b, a)) return b;
+    if (less(a, b)) return a;
+    return a < b ? a : b;
+  };
+  auto update = [&](std::int32_t position) {
+    std::size_t node = static_cast<std::size_t>(leaves + position);
+    tree[node] = position;
+    for (node /= 2; node >= 1; node /= 2) tree[node] = better(tree[2 * node], tree[2 * node + 1]);
+  };
+  for (std::int32_t i = 0; i < n; ++i) tree[static_cast<std::size_t>(leaves + i)] = i;
+  for (std::int32_t node = leaves - 1; node >= 1; --node) {
+    tree[static_cast<std::size_t>(node)] = better(tree[2 * static_cast<std::size_t>(node)], tree[2 * static_cast<std::size_t>(node) + 1]);
+  }
+  // The first smallest among positions first to n - 1; ties go by position, so the order in which
+  // the ranges are combined does not matter.
+  auto smallestFrom = [&](std::int32_t first) {
+    std::int32_t found = -1;
+    std::size_t lo = static_cast<std::size_t>(leaves + first);
+    std::size_t hi = static_cast<std::size_t>(leaves + n);
+    for (; lo < hi; lo /= 2, hi /= 2) {
+      if (lo & 1) found = better(found, tree[lo++]);
+      if (hi & 1) found = better(found, tree[--hi]);
     }
+    return found;
+  };
+  for (std::int32_t i = 0; i + 1 < n; ++i) {
+    const std::int32_t smallest = smallestFrom(i);
+    if (smallest == i) continue;
     std::swap(entities_[i], entities_[smallest]);
+    update(i);
+    update(smallest);
   }
   return cErrOk;
 }
@@ -287,110 +379,58 @@ std::int32_t ToStructureCv::MakeFlagMask(std::int32_t k1, std::int32_t k2, std::
   return mask;
 }
 
-void ToStructureCv::SetDefaults() {
-  option1_ = kDefaultVersion;
-  const std::int32_t growth[7] = {20, 100, 20, 200, 100, 100000, 1000};
-  std::copy(growth, growth + 7, growth_);
-  logFileName_ = kDefaultLogFile;
-  SetConverterDefaults();
-  option31_ = 1;
-  option39_ = 0x80000;
+void ToStructureCv::SetDefaults(bool constructor) {
+  for (int row = 0; row < kModelOptionCount; ++row) {
+    const ModelOptionRow& option = kModelOptions[row];
+    if (option.constructorDefault != constructor) continue;
+    if (option.kind == ModelOptionKind::kText) {
+      textOptions_[ModelOptionSlot(row)] = WideString(option.text);
+    } else {
+      integerOptions_[ModelOptionSlot(row)] = option.integer;
+    }
+  }
+  // Index 0 restores the converter's markers and formats too.
+  if (!constructor) SetConverterDefaults();
 }
 
 void ToStructureCv::SetOption(std::int32_t index, std::int32_t integer, double real,
                               const WideString& text) {
-  switch (index) {
-    case 0:
-      SetDefaults();
-      break;
-    case 1:
-      option1_ = text;
-      break;
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-      growth_[index - 2] = integer;
-      break;
-    case 10:
-      logFileName_ = text;
-      break;
-    case 31:
-      option31_ = integer;
-      break;
-    case 33:
-      option33_ = integer;
-      break;
-    case 34:
-      option34_ = integer;
-      break;
-    case 35:
-      option35_ = integer;
-      break;
-    case 36:
-      option36_ = text;
-      break;
-    case 37:
-      if (integer >= 1) option37_ = integer;
-      break;
-    case 39:
-      option39_ = integer;
-      break;
-    default:
-      // Every other index but the converter's has no effect.
-      SetConverterOption(index, integer, real, text);
-      break;
+  if (index == 0) {
+    SetDefaults(false);
+    return;
+  }
+  const int row = ModelOptionRowOf(index);
+  if (row < 0) {
+    // Options 11 to 19, 21 to 28, 41 and 42 write the value converter's markers and formats; every
+    // other index has no effect.
+    SetConverterOption(index, integer, real, text);
+    return;
+  }
+  const ModelOptionRow& option = kModelOptions[row];
+  if (option.kind == ModelOptionKind::kText) {
+    textOptions_[ModelOptionSlot(row)] = text;
+  } else if (integer >= option.smallest) {
+    integerOptions_[ModelOptionSlot(row)] = integer;
   }
 }
 
 std::int64_t ToStructureCv::GetOptionValue(std::int32_t index) const {
-  if (index >= 2 && index <= 8) return growth_[index - 2];
-  switch (index) {
-    case 31:
-      return option31_;
-    case 33:
-      return option33_;
-    case 34:
-      return option34_;
-    case 35:
-      return option35_;
-    case 37:
-      return option37_;
-    case 39:
-      return option39_;
-    default:
-      return 0;
-  }
+  const int row = ModelOptionRowOf(index);
+  if (row < 0 || kModelOptions[row].kind != ModelOptionKind::kInteger) return 0;
+  return integerOptions_[ModelOptionSlot(row)];
 }
 
 WideString ToStructureCv::GetOptionText(std::int32_t index) const {
-  switch (index) {
-    case 1:
-      return option1_;
-    case 10:
-      return logFileName_;
-    case 36:
-      return option36_;
-    default:
-      return WideString();
-  }
+  const int row = ModelOptionRowOf(index);
+  if (row < 0 || kModelOptions[row].kind != ModelOptionKind::kText) return WideString();
+  return textOptions_[ModelOptionSlot(row)];
 }
 
 void ToStructureCv::CopyOptions(const ToStructureCv& other) {
-  option1_ = other.option1_;
-  std::copy(other.growth_, other.growth_ + 7, growth_);
-  logFileName_ = other.logFileName_;
+  std::copy(other.integerOptions_, other.integerOptions_ + ModelOptionCountOf(ModelOptionKind::kInteger),
+            integerOptions_);
+  std::copy(other.textOptions_, other.textOptions_ + ModelOptionCountOf(ModelOptionKind::kText), textOptions_);
   CopyConverterOptions(other.converter_);
-  option31_ = other.option31_;
-  option33_ = other.option33_;
-  option34_ = other.option34_;
-  option35_ = other.option35_;
-  option36_ = other.option36_;
-  option37_ = other.option37_;
-  option39_ = other.option39_;
 }
 
 void ToStructureCv::SetInstanceCallback(ToInstanceCallbackCv callback, void* context) {
@@ -399,78 +439,76 @@ void ToStructureCv::SetInstanceCallback(ToInstanceCallbackCv callback, void* con
 }
 
 std::int32_t ToStructureCv::ElementSize(std::int32_t type) {
-  switch (type) {
-    case dtByte:
-      return 1;
-    case dtI16:
-      return 2;
-    case dtI32:
-    case dtR32:
-    case dtReference:
-      return 4;
-    case dtI64:
-    case dtR64:
-    case dtU64:
-      return 8;
-    case dtTime:
-      return 16;
-    case dtText:
-      return 12;
-    default:
-      return 0;
-  }
+  // The model stores no elements of the codes after U64.
+  return type <= dtU64 ? static_cast<std::int32_t>(DataTypeSize(type)) : 0;
 }
 
-void ToStructureCv::ClearTypeTable() {
-  typeWords_.clear();
-  typeValues_.clear();
+std::int32_t ToStructureCv::GrownCapacity(std::int32_t capacity, std::int32_t step) {
+  const std::int64_t wanted = static_cast<std::int64_t>(capacity) + (step < 1 ? 1 : step);
+  return static_cast<std::int32_t>(std::min<std::int64_t>(wanted, INT32_MAX));
 }
 
-std::int32_t ToStructureCv::AddType(std::uint32_t value) {
-  if (typeWords_.size() == typeWords_.capacity()) {
-    std::size_t capacity = typeWords_.size() + static_cast<std::size_t>(Step(AttributeGrowthStep()));
-    typeWords_.reserve(capacity);
-    typeValues_.reserve(capacity);
+void ToStructureCv::ClearTypeTable() { types_.clear(); }
+
+std::int32_t ToStructureCv::AddType(std::uint32_t value) { return AddNamedType(value, nullptr, 0); }
+
+std::int32_t ToStructureCv::AddNamedType(std::uint32_t value, const WideString& name) {
+  return AddNamedType(value, name.CStr(), name.Length());
+}
+
+std::int32_t ToStructureCv::AddNamedType(std::uint32_t value, const unsigned short* name, std::uint32_t length) {
+  TypeEntry entry{WideString(1, kBlank), value};
+  if (name != nullptr) {
+    entry.words.Append(name, length);
+    entry.words += kBlank;
   }
-  typeWords_.emplace_back(1, kBlank);
-  typeValues_.push_back(value);
+  if (types_.size() == types_.capacity()) {
+    const std::int32_t capacity = GrownCapacity(TypeCount(), AttributeGrowthStep());
+    if (capacity == TypeCount()) throw std::bad_alloc();
+    types_.reserve(static_cast<std::size_t>(capacity));
+  }
+  types_.push_back(std::move(entry));
   return TypeCount();
 }
 
 std::int32_t ToStructureCv::AppendTypeWord(std::int32_t entry, const WideString& word) {
   if (entry < 1 || entry > TypeCount()) return 0;
-  WideString& text = typeWords_[entry - 1];
+  WideString& text = types_[entry - 1].words;
   std::int32_t blanks = static_cast<std::int32_t>(std::count(text.CStr(), text.End(), kBlank));
-  text += word;
-  text += kBlank;
+  WideString grown;
+  grown.Reserve(text.Length() + word.Length() + 1);
+  grown += text;
+  grown += word;
+  grown += kBlank;
+  text = std::move(grown);
   return blanks;
 }
 
 std::int32_t ToStructureCv::GetTypeWordCount(std::int32_t entry, std::int32_t& wordCount) const {
-  wordCount = entry >= 1 && entry <= TypeCount() ? CountWords(typeWords_[entry - 1]) : 0;
+  wordCount = entry >= 1 && entry <= TypeCount() ? CountWords(types_[entry - 1].words) : 0;
   return TypeCount();
 }
 
 WideString ToStructureCv::GetTypeWord(std::int32_t entry, std::int32_t k) const {
   std::uint32_t start = 0;
   std::uint32_t length = 0;
-  if (entry < 1 || entry > TypeCount() || !LocateWord(typeWords_[entry - 1], k, start, length)) {
+  if (entry < 1 || entry > TypeCount() || !LocateWord(types_[entry - 1].words, k, start, length)) {
     return WideString();
   }
-  return WideString(typeWords_[entry - 1].CStr() + start, length);
+  return WideString(types_[entry - 1].words.CStr() + start, length);
 }
 
 std::uint32_t ToStructureCv::GetTypeValue(std::int32_t entry) const {
-  return entry >= 1 && entry <= TypeCount() ? typeValues_[entry - 1] : 0;
+  return entry >= 1 && entry <= TypeCount() ? types_[entry - 1].value : 0;
 }
 
 void ToStructureCv::SetTypeValue(std::int32_t entry, std::uint32_t value) {
-  if (entry >= 1 && entry <= TypeCount()) typeValues_[entry - 1] = value;
+  if (entry >= 1 && entry <= TypeCount()) types_[entry - 1].value = value;
 }
 
 std::int32_t ToStructureCv::RemoveTypeWord(std::int32_t entry, std::int32_t k) {
   if (entry < 1 || entry > TypeCount()) return 0;
-  const WideString& text = typeWords_[entry - 1];
+  const WideString& text = types_[entry - 1].words;
   std::int32_t words = CountWords(text);
   std::uint32_t start = 0;
   std::uint32_t length = 0;
@@ -481,7 +519,7 @@ std::int32_t ToStructureCv::RemoveTypeWord(std::int32_t entry, std::int32_t k) {
     rebuilt.Append(text.CStr() + start, length);
     rebuilt += kBlank;
   }
-  typeWords_[entry - 1] = rebuilt;
+  types_[entry - 1].words = std::move(rebuilt);
   return words - 1;
 }
 

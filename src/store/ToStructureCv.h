@@ -2,12 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "kx/pvl/Strings.h"
 #include "platform/WinTypes.h"
+#include "store/ModelOptions.h"
 #include "store/ToIModelImpCv.h"
 #include "store/ToReferenceIndexCv.h"
 #include "store/ToValueConverterCv.h"
@@ -20,6 +22,13 @@ class ToNamedValueCv;
 
 // Called when an instance leaves an entity's lists: event 1 restored, 2 purged, 3 deleted.
 typedef void(CV_STDCALL* ToInstanceCallbackCv)(ToInstCv* instance, std::int32_t event, void* context);
+
+// What a STEP physical file's header tells: whether the file runs from its first to its last
+// keyword, and the name of the FILE_SCHEMA record.
+struct StepFileProbeCv {
+  bool complete = false;
+  WideString schemaName;
+};
 
 // Owns its entities (1-based), the entity-name index, the type table and the option table. Positions are
 // 1-based and names stored names; lookups follow the case flag (0: ignore case).
@@ -34,7 +43,7 @@ class ToStructureCv final : public Corvane::ToIModelImpCv {
     kOptionLogFile = 10,
   };
 
-  // Null when an allocation fails; throws the bare code 81 when the entity-name index cannot be made.
+  // Null when an allocation fails.
   static ToStructureCv* Create();
   // Deletes a model through its deleting destructor; null does nothing.
   static void Destroy(ToStructureCv* model);
@@ -69,8 +78,14 @@ class ToStructureCv final : public Corvane::ToIModelImpCv {
   // it as super- and sub-entity and as a target of its reference attributes, and the name maps, which
   // may know it, are reset.
   std::int32_t DeleteEntity(ToEntityCv* entity);
+  // Whether DeleteEntity would delete this model's entity: false while it has instances.
+  bool IsDeletable(ToEntityCv* entity);
+  // DeleteEntity for each listed entity, in one pass over the model; entities that DeleteEntity
+  // would keep stay. Answers how many went.
+  std::int32_t DeleteEntities(ToEntityCv* const* entities, std::int32_t count);
   ToNameMapManager* GetNameMaps() const;
-  // Mode 0 by stored name, 1 by id, each an unstable selection sort in which the first of equals wins;
+  // Mode 0 by stored name, 1 by id, in the order of a selection sort that swaps the first smallest
+  // entity into each place in turn (so equal entities may change places), found in n log n steps;
   // other modes change nothing. Answers 0.
   std::int32_t SortEntities(std::int32_t mode);
   // 0, 31 (an inverse attribute without target), 35 (the partner attribute missing).
@@ -122,15 +137,24 @@ class ToStructureCv final : public Corvane::ToIModelImpCv {
   std::int64_t GetOptionValue(std::int32_t index) const;
   // The text options 1, 10 and 36; "" for any other index.
   WideString GetOptionText(std::int32_t index) const;
-  std::int32_t EntityGrowthStep() const { return growth_[kOptionEntityGrowth - 2]; }
-  std::int32_t AttributeGrowthStep() const { return growth_[kOptionAttributeGrowth - 2]; }
-  std::int32_t InstanceGrowthStep() const { return growth_[kOptionInstanceGrowth - 2]; }
+  std::int32_t EntityGrowthStep() const { return static_cast<std::int32_t>(GetOptionValue(kOptionEntityGrowth)); }
+  std::int32_t AttributeGrowthStep() const {
+    return static_cast<std::int32_t>(GetOptionValue(kOptionAttributeGrowth));
+  }
+  std::int32_t InstanceGrowthStep() const {
+    return static_cast<std::int32_t>(GetOptionValue(kOptionInstanceGrowth));
+  }
   void CopyOptions(const ToStructureCv& other);
   void SetInstanceCallback(ToInstanceCallbackCv callback, void* context);
   ToInstanceCallbackCv GetInstanceCallback() const { return instanceCallback_; }
   void* GetInstanceCallbackContext() const { return instanceContext_; }
-  // Bytes of one element as the model stores it; 0 for types without a stored size.
+  // Bytes of one element as the model stores it (the data-type table's size, 12 for a text and 4 for a
+  // reference in the 32-bit module); 0 for types without a stored size.
   static std::int32_t ElementSize(std::int32_t type);
+
+  // The capacity of a full array after one growth by a model growth step: a step below 1 counts as 1,
+  // and the sum stops at INT32_MAX (then it equals the old capacity: nothing more fits).
+  static std::int32_t GrownCapacity(std::int32_t capacity, std::int32_t step);
 
   // The value converter, its formats and the addresses of its markers.
   ToValueConverterCv* GetConverter() { return &converter_; }
@@ -185,9 +209,35 @@ class ToStructureCv final : public Corvane::ToIModelImpCv {
   static std::int32_t EqualValues(const void* first, std::int32_t firstType, const void* second,
                                   std::int32_t secondType, std::int32_t count);
 
-  // The type table (entries 1-based): a blank-separated word list and a value word per entry.
+  // File front-ends. Reading answers the reader's result (0, 62 when the file cannot be opened, 65
+  // when it does not parse) and writing the writers'; a part of the sources library that is not
+  // installed answers 1. With a log flag and a log name, the log name becomes the log file name first.
+  std::int32_t ReadFile(const WideString& path, std::int32_t logFlag, const WideString& logName);
+  // With the current log file name.
+  std::int32_t ReadFileWithLog(const WideString& path, std::int32_t logFlag);
+  // One section of the stream, up to its end line, through a temporary copy.
+  std::int32_t ReadOpenStream(std::FILE* stream, std::int32_t logFlag, const WideString& logName);
+  // basePath + ".exp", then, when that answers 0, basePath + ".stp".
+  std::int32_t LoadByBasePath(const WideString& basePath, std::int32_t logFlag, const WideString& logName);
+  // The EXPRESS writer to basePath + ".exp", then, when that answers 0, the STEP writer to
+  // basePath + ".stp" with an empty header text.
+  std::int32_t SaveByBasePath(const WideString& basePath, std::int32_t flag);
+  // Reads a STEP file's lines for its first keyword, its FILE_SCHEMA record and its last keyword;
+  // not complete and "" when the file cannot be opened.
+  static StepFileProbeCv ProbeStepFile(const WideString& path);
+  // 0 with the schema name of a complete file; 80 otherwise.
+  static std::int32_t GetStepFileSchema(const WideString& path, WideString& schemaName);
+  // Marks the "parent_test" attributes of the test hierarchy below "AoTest" as inverse to
+  // "children" ("test" under an "AoMeasurement"); answers 0.
+  std::int32_t LinkTestHierarchy();
+  // DumpModifiedInstances and CompactReferences are completed with the instance store.
+
+  // The type table (entries 1-based): a blank-separated word list and a value word per entry. AddType
+  // and AppendTypeWord throw std::bad_alloc and then leave the table as it was.
   std::int32_t AddType(std::uint32_t value);
-  std::int32_t TypeCount() const { return static_cast<std::int32_t>(typeWords_.size()); }
+  // AddType, then the name as the entry's first word, in one step.
+  std::int32_t AddNamedType(std::uint32_t value, const WideString& name);
+  std::int32_t TypeCount() const { return static_cast<std::int32_t>(types_.size()); }
   std::int32_t AppendTypeWord(std::int32_t entry, const WideString& word);
   std::int32_t GetTypeWordCount(std::int32_t entry, std::int32_t& wordCount) const;
   WideString GetTypeWord(std::int32_t entry, std::int32_t k) const;
@@ -216,7 +266,9 @@ class ToStructureCv final : public Corvane::ToIModelImpCv {
   ToStructureCv(const ToStructureCv&) = delete;
   ToStructureCv& operator=(const ToStructureCv&) = delete;
 
-  void SetDefaults();
+  // The defaults of SetOption with index 0, or with `constructor` those that only the constructor sets.
+  void SetDefaults(bool constructor);
+  std::int32_t AddNamedType(std::uint32_t value, const unsigned short* name, std::uint32_t length);
   // Options 11 to 19, 21 to 28, 41 and 42, and their defaults.
   void SetConverterOption(std::int32_t index, std::int32_t integer, double real, const WideString& text);
   void SetConverterDefaults();
@@ -233,22 +285,18 @@ class ToStructureCv final : public Corvane::ToIModelImpCv {
   std::unique_ptr<ToEntityNameIndexCv> entityIndex_;
   std::int32_t caseFlag_ = 0;
   std::int32_t filterSwitch_ = 0;
-  std::vector<WideString> typeWords_;
-  std::vector<std::uint32_t> typeValues_;
+  // One row per entry, so that words and value cannot fall out of step.
+  struct TypeEntry {
+    WideString words;
+    std::uint32_t value;
+  };
+  std::vector<TypeEntry> types_;
   std::uint16_t flagWord_ = 0;
-  WideString option1_;
-  // Options 2 to 8.
-  std::int32_t growth_[7] = {};
-  WideString logFileName_;
-  std::int32_t option31_ = 0;
-  std::int32_t option33_ = 0;
-  std::int64_t option34_ = 0;
-  std::int32_t option35_ = 0;
-  WideString option36_;
-  std::int32_t option37_ = 0;
+  // The options of the table of store/ModelOptions.h, each kind in the order of its rows.
+  std::int64_t integerOptions_[ModelOptionCountOf(ModelOptionKind::kInteger)] = {};
+  WideString textOptions_[ModelOptionCountOf(ModelOptionKind::kText)];
   ToInstanceCallbackCv instanceCallback_ = nullptr;
   void* instanceContext_ = nullptr;
-  std::int32_t option39_ = 0;
   // Its markers and formats are options 11 to 19, 21 to 28, 41 and 42.
   ToValueConverterCv converter_;
   // Outlives the entities, whose instances leave it as they are deleted.

@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <type_traits>
 
@@ -196,7 +197,9 @@ void BasicValueArray<C>::SetTyped(const T* data, std::int32_t count) {
   }
   if (ReusableFor(code, count)) {
     T* own = static_cast<T*>(this->data_);
-    const bool inside = data >= own && data < own + this->Capacity();
+    // std::less orders pointers into unrelated arrays too, where >= and < are unspecified.
+    std::less<const T*> less;
+    const bool inside = !less(data, own) && less(data, own + this->Capacity());
     if (!inside) {
       CopyElements(own, data, count);
       this->count_ = count;
@@ -205,6 +208,8 @@ void BasicValueArray<C>::SetTyped(const T* data, std::int32_t count) {
   }
   T* buffer = static_cast<T*>(HostCvNew(code, count));
   if (buffer == nullptr) {
+    // Setters report no failure: without a buffer the array is left empty (WriteAt, which can throw
+    // 81, keeps its content instead).
     FreeContent();
     return;
   }
@@ -232,7 +237,7 @@ void BasicValueArray<C>::Set(std::int32_t type, const void* data, std::int32_t c
 
 #define OSTREVO_DEFINE_SETTER(Name, Element)                               \
   template <bool C>                                                        \
-  void BasicValueArray<C>::Name(const Element* data, std::int32_t count) { \
+  void BasicValueArray<C>::Name(ElementsCv<Element> data, std::int32_t count) { \
     SetTyped(data, count);                                                 \
   }
 OSTREVO_VALUE_SETTERS(OSTREVO_DEFINE_SETTER)
@@ -245,37 +250,14 @@ BasicValueArray<C>& BasicValueArray<C>::operator=(const BasicValueArray& other) 
   return *this;
 }
 
-#define OSTREVO_DEFINE_VALUE_ASSIGNMENT(Argument, Element, expression) \
-  template <bool C>                                                    \
-  BasicValueArray<C>& BasicValueArray<C>::operator=(Argument value) {  \
-    const Element element = expression;                                \
-    SetTyped(&element, 1);                                             \
-    return *this;                                                      \
+#define OSTREVO_DEFINE_VALUE_ASSIGNMENT(accessor, Element)                            \
+  template <bool C>                                                                  \
+  BasicValueArray<C>& BasicValueArray<C>::operator=(ValueArgumentCv<Element> value) { \
+    SetTyped(&value, 1);                                                             \
+    return *this;                                                                    \
   }
-OSTREVO_DEFINE_VALUE_ASSIGNMENT(std::uint8_t, std::uint8_t, value)
-OSTREVO_DEFINE_VALUE_ASSIGNMENT(std::int16_t, std::int16_t, value)
-OSTREVO_DEFINE_VALUE_ASSIGNMENT(std::int32_t, std::int32_t, value)
-OSTREVO_DEFINE_VALUE_ASSIGNMENT(std::int64_t, std::int64_t, value)
-OSTREVO_DEFINE_VALUE_ASSIGNMENT(float, float, value)
-OSTREVO_DEFINE_VALUE_ASSIGNMENT(double, double, value)
-OSTREVO_DEFINE_VALUE_ASSIGNMENT(Corvane::IUnknown*, Corvane::IUnknown*, value)
-OSTREVO_DEFINE_VALUE_ASSIGNMENT(std::uint64_t, std::uint64_t, value)
-OSTREVO_DEFINE_VALUE_ASSIGNMENT(std::uint32_t, std::uint32_t, value)
-OSTREVO_DEFINE_VALUE_ASSIGNMENT(std::uint16_t, std::uint16_t, value)
-OSTREVO_DEFINE_VALUE_ASSIGNMENT(std::int8_t, std::int8_t, value)
+OSTREVO_VALUE_TYPES(OSTREVO_DEFINE_VALUE_ASSIGNMENT)
 #undef OSTREVO_DEFINE_VALUE_ASSIGNMENT
-
-template <bool C>
-BasicValueArray<C>& BasicValueArray<C>::operator=(const Corvane::ToTimeCv& value) {
-  SetTyped(&value, 1);
-  return *this;
-}
-
-template <bool C>
-BasicValueArray<C>& BasicValueArray<C>::operator=(const WideString& value) {
-  SetTyped(&value, 1);
-  return *this;
-}
 
 template <bool C>
 BasicValueArray<C>& BasicValueArray<C>::operator=(const char* ansiText) {
@@ -310,7 +292,7 @@ void BasicValueArray<C>::Swap(BasicValueArray& other) {
 template <bool C>
 void* BasicValueArray<C>::GetBuffer(std::int32_t type, std::int32_t count) {
   if (IsReserved()) return nullptr;
-  if (C && this->data_ != nullptr && this->type_ == type && count <= this->Capacity()) {
+  if (ReusableFor(type, count)) {
     this->count_ = count;
     this->flags_ |= kReserved;
     return this->data_;
@@ -404,23 +386,6 @@ R BasicValueArray<C>::GetNumber(std::int32_t index) const {
   return result;
 }
 
-#define OSTREVO_DEFINE_NUMBER_GETTER(Name, Element)            \
-  template <bool C>                                            \
-  Element BasicValueArray<C>::Name(std::int32_t index) const { \
-    return GetNumber<Element>(index);                          \
-  }
-OSTREVO_DEFINE_NUMBER_GETTER(GetByte, std::uint8_t)
-OSTREVO_DEFINE_NUMBER_GETTER(GetI16, std::int16_t)
-OSTREVO_DEFINE_NUMBER_GETTER(GetI32, std::int32_t)
-OSTREVO_DEFINE_NUMBER_GETTER(GetI64, std::int64_t)
-OSTREVO_DEFINE_NUMBER_GETTER(GetR32, float)
-OSTREVO_DEFINE_NUMBER_GETTER(GetR64, double)
-OSTREVO_DEFINE_NUMBER_GETTER(GetU64, std::uint64_t)
-OSTREVO_DEFINE_NUMBER_GETTER(GetU32, std::uint32_t)
-OSTREVO_DEFINE_NUMBER_GETTER(GetU16, std::uint16_t)
-OSTREVO_DEFINE_NUMBER_GETTER(GetI8, std::int8_t)
-#undef OSTREVO_DEFINE_NUMBER_GETTER
-
 template <bool C>
 template <typename T>
 const T& BasicValueArray<C>::GetExact(std::int32_t index) const {
@@ -431,19 +396,22 @@ const T& BasicValueArray<C>::GetExact(std::int32_t index) const {
 }
 
 template <bool C>
-const Corvane::ToTimeCv& BasicValueArray<C>::GetTime(std::int32_t index) const {
-  return GetExact<Corvane::ToTimeCv>(index);
+template <typename T>
+ValueArgumentCv<T> BasicValueArray<C>::GetElement(std::int32_t index) const {
+  if constexpr (IsNumericElement<T>::value) {
+    return GetNumber<T>(index);
+  } else {
+    return GetExact<T>(index);
+  }
 }
 
-template <bool C>
-const WideString& BasicValueArray<C>::GetText(std::int32_t index) const {
-  return GetExact<WideString>(index);
-}
-
-template <bool C>
-Corvane::IUnknown* BasicValueArray<C>::GetReference(std::int32_t index) const {
-  return GetExact<Corvane::IUnknown*>(index);
-}
+#define OSTREVO_DEFINE_GETTER(accessor, Element)                                        \
+  template <bool C>                                                                     \
+  ValueArgumentCv<Element> BasicValueArray<C>::Get##accessor(std::int32_t index) const { \
+    return GetElement<Element>(index);                                                  \
+  }
+OSTREVO_VALUE_TYPES(OSTREVO_DEFINE_GETTER)
+#undef OSTREVO_DEFINE_GETTER
 
 template <bool C>
 bool BasicValueArray<C>::operator==(const BasicValueArray& other) const {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "kx/pvl/Strings.h"
 #include "values/DataTypeTable.h"
@@ -45,21 +46,20 @@ class ToValueCv;
 class ToValueBufferCv;
 
 // Failures are thrown as the bare cErrCodeCv.
-// The typed setters, one per element type: X(name, element).
-#define OSTREVO_VALUE_SETTERS(X)      \
-  X(SetByte, std::uint8_t)            \
-  X(SetI16, std::int16_t)             \
-  X(SetI32, std::int32_t)             \
-  X(SetI64, std::int64_t)             \
-  X(SetR32, float)                    \
-  X(SetR64, double)                   \
-  X(SetTime, Corvane::ToTimeCv)       \
-  X(SetText, WideString)              \
-  X(SetReference, Corvane::IUnknown*) \
-  X(SetU64, std::uint64_t)            \
-  X(SetU32, std::uint32_t)            \
-  X(SetU16, std::uint16_t)            \
-  X(SetI8, std::int8_t)
+// The typed setters, one per element type of the data-type table: X(SetI32, std::int32_t) and so on.
+#define OSTREVO_VALUE_SETTER_COLUMNS(X, code, name, accessor, shortName, Element, odsName) X(Set##accessor, Element)
+#define OSTREVO_VALUE_SETTERS(X)                                \
+  OSTREVO_VALUE_TYPE_ROWS_LOW(OSTREVO_VALUE_SETTER_COLUMNS, X) \
+  OSTREVO_VALUE_TYPE_ROWS_HIGH(OSTREVO_VALUE_SETTER_COLUMNS, X)
+
+// Constant elements of a type; spelled through the alias so that, for the reference type, the pointer
+// itself is constant (IUnknown* const*), not the object it points to.
+template <typename T>
+using ElementsCv = const T*;
+
+// Numbers and pointers pass by value, times and texts by reference.
+template <typename T>
+using ValueArgumentCv = typename std::conditional<std::is_scalar<T>::value, T, const T&>::type;
 
 template <bool kCapacity>
 class BasicValueArray : protected detail::ValueArrayFields<kCapacity> {
@@ -71,35 +71,25 @@ class BasicValueArray : protected detail::ValueArrayFields<kCapacity> {
 
   BasicValueArray();
   BasicValueArray(const BasicValueArray& other);
-  // adopt != 0: the host buffer becomes this array's own; else a deep copy.
+  // adopt 1: the host buffer becomes this array's own; any other value: a deep copy.
   BasicValueArray(std::int32_t type, std::int32_t count, const void* data, int adopt);
   BasicValueArray(std::int32_t type, std::int32_t count, const void* data);
   ~BasicValueArray();
 
   BasicValueArray& operator=(const BasicValueArray& other);
-  // One-element arrays; a null text gives one empty text.
-  BasicValueArray& operator=(std::uint8_t value);
-  BasicValueArray& operator=(std::int16_t value);
-  BasicValueArray& operator=(std::int32_t value);
-  BasicValueArray& operator=(std::int64_t value);
-  BasicValueArray& operator=(float value);
-  BasicValueArray& operator=(double value);
-  BasicValueArray& operator=(const Corvane::ToTimeCv& value);
-  BasicValueArray& operator=(const WideString& value);
+  // One-element arrays of each element type; a null text gives one empty text.
+#define OSTREVO_DECLARE_VALUE_ASSIGNMENT(accessor, Element) BasicValueArray& operator=(ValueArgumentCv<Element> value);
+  OSTREVO_VALUE_TYPES(OSTREVO_DECLARE_VALUE_ASSIGNMENT)
+#undef OSTREVO_DECLARE_VALUE_ASSIGNMENT
   BasicValueArray& operator=(const char* ansiText);
   BasicValueArray& operator=(const unsigned short* text);
-  BasicValueArray& operator=(Corvane::IUnknown* reference);
-  BasicValueArray& operator=(std::uint64_t value);
-  BasicValueArray& operator=(std::uint32_t value);
-  BasicValueArray& operator=(std::uint16_t value);
-  BasicValueArray& operator=(std::int8_t value);
 
   // Type 0 frees the content; 1 to 9 and 11 to 14 copy `count` elements;
   // any other code changes nothing.
   void Set(std::int32_t type, const void* data, std::int32_t count);
 #define OSTREVO_DECLARE_SETTER(Name, Element)         \
-  void Name(const Element* data, std::int32_t count); \
-  void Name(std::int32_t count, const Element* data) { Name(data, count); }
+  void Name(ElementsCv<Element> data, std::int32_t count); \
+  void Name(std::int32_t count, ElementsCv<Element> data) { Name(data, count); }
   OSTREVO_VALUE_SETTERS(OSTREVO_DECLARE_SETTER)
 #undef OSTREVO_DECLARE_SETTER
 
@@ -126,21 +116,13 @@ class BasicValueArray : protected detail::ValueArrayFields<kCapacity> {
   // Null when Reserved or the index is outside the elements.
   void* ElementAddressOrNull(std::int32_t index) const;
 
-  // Any numeric element converted: 14 index, 21 no buffer, 23 not numeric.
-  std::uint8_t GetByte(std::int32_t index = 0) const;
-  std::int16_t GetI16(std::int32_t index = 0) const;
-  std::int32_t GetI32(std::int32_t index = 0) const;
-  std::int64_t GetI64(std::int32_t index = 0) const;
-  float GetR32(std::int32_t index = 0) const;
-  double GetR64(std::int32_t index = 0) const;
-  std::uint64_t GetU64(std::int32_t index = 0) const;
-  std::uint32_t GetU32(std::int32_t index = 0) const;
-  std::uint16_t GetU16(std::int32_t index = 0) const;
-  std::int8_t GetI8(std::int32_t index = 0) const;
-  // Exactly that type: 23 other type, 14 index, 26 no buffer.
-  const Corvane::ToTimeCv& GetTime(std::int32_t index = 0) const;
-  const WideString& GetText(std::int32_t index = 0) const;
-  Corvane::IUnknown* GetReference(std::int32_t index = 0) const;
+  // One getter per element type, GetI32 and so on. Numeric targets convert any numeric element: 14 index,
+  // 21 no buffer, 23 not numeric. The time, text and reference getters need exactly that type: 23 other
+  // type, 14 index, 26 no buffer.
+#define OSTREVO_DECLARE_GETTER(accessor, Element) \
+  ValueArgumentCv<Element> Get##accessor(std::int32_t index = 0) const;
+  OSTREVO_VALUE_TYPES(OSTREVO_DECLARE_GETTER)
+#undef OSTREVO_DECLARE_GETTER
 
   bool operator==(const BasicValueArray& other) const;
   bool operator!=(const BasicValueArray& other) const { return !(*this == other); }
@@ -165,6 +147,8 @@ class BasicValueArray : protected detail::ValueArrayFields<kCapacity> {
   friend class BasicValueArray;
   template <typename T>
   void SetTyped(const T* data, std::int32_t count);
+  template <typename T>
+  ValueArgumentCv<T> GetElement(std::int32_t index) const;
   template <typename R>
   R GetNumber(std::int32_t index) const;
   template <typename T>

@@ -16,24 +16,7 @@ class IUnknown;
 // Element type of codes without elements.
 struct NoElement {};
 
-// Rows: code, enumerator, short name (nullptr: none), element type, ASAM ODS
-// name (nullptr: none).
-#define OSTREVO_DATA_TYPES(X)                             \
-  X(0, dtNone, "NoTyp", NoElement, "DT_UNKNOWN")          \
-  X(1, dtByte, "Byte", std::uint8_t, "DT_BYTE")           \
-  X(2, dtI16, "I16", std::int16_t, "DT_SHORT")            \
-  X(3, dtI32, "I32", std::int32_t, "DT_LONG")             \
-  X(4, dtI64, "I64", std::int64_t, "DT_LONGLONG")         \
-  X(5, dtR32, "R32", float, "DT_FLOAT")                   \
-  X(6, dtR64, "R64", double, "DT_DOUBLE")                 \
-  X(7, dtTime, "Time", Corvane::ToTimeCv, "DT_DATE")      \
-  X(8, dtText, "Text", WideString, "DT_STRING")           \
-  X(9, dtReference, nullptr, Corvane::IUnknown*, "DT_ID") \
-  X(10, dtBlob, nullptr, NoElement, "DT_BLOB")            \
-  X(11, dtU64, "U64", std::uint64_t, nullptr)             \
-  X(12, dtU32, nullptr, std::uint32_t, nullptr)           \
-  X(13, dtU16, nullptr, std::uint16_t, nullptr)           \
-  X(14, dtI8, nullptr, std::int8_t, nullptr)
+// The rows are in values/DataTypeRows.h (through values/StatusCodes.h).
 
 template <std::int32_t Code>
 struct DataTypeElement {

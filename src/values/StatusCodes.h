@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "values/DataTypeRows.h"
+
 // Rows: enumerator, code. Expanded into the enumeration and into the name lookup.
 #define OSTREVO_STATUS_CODES(X) \
   X(cErrOk, 0)                  \
@@ -60,19 +62,7 @@ enum cErrCodeCv : std::int32_t {
 const char* StatusCodeName(std::int32_t code);
 
 enum DataTypeCodeCv : std::int32_t {
-  dtNone = 0,
-  dtByte = 1,
-  dtI16 = 2,
-  dtI32 = 3,
-  dtI64 = 4,
-  dtR32 = 5,
-  dtR64 = 6,
-  dtTime = 7,
-  dtText = 8,
-  dtReference = 9,
-  dtBlob = 10,
-  dtU64 = 11,
-  dtU32 = 12,
-  dtU16 = 13,
-  dtI8 = 14,
+#define OSTREVO_DATA_TYPE_ENUMERATOR(code, name, shortName, Element, odsName) name = code,
+  OSTREVO_DATA_TYPES(OSTREVO_DATA_TYPE_ENUMERATOR)
+#undef OSTREVO_DATA_TYPE_ENUMERATOR
 };

@@ -14,7 +14,7 @@ using support::FailingFrom;
 using Corvane::ToIntMsgCv;
 
 TEST(DriverAllocationTest, CreateDriverObjectAnswers81AndLeavesNothingWhenMemoryRunsOut) {
-  if (!FailingFrom(-1).Active()) GTEST_SKIP() << "the task allocator cannot be controlled here";
+  if (!FailingFrom::Available()) GTEST_SKIP() << "the task allocator cannot be controlled here";
   constexpr int kMaxAllocations = 1000;
   const long outside = platform::TaskAllocLiveBlocks();
   int n = 0;

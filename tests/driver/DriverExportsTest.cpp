@@ -318,6 +318,7 @@ TEST_F(DriverExportsTest, ExchangeBuffersForPlugins) {
   auto deleteId = Export<DeleteIdFn>("DeleteToInstExIdCv");
   auto** records = static_cast<ToInstExIdCv**>(cvNew(9, 2));
   ASSERT_NE(records, nullptr);
+  EXPECT_EQ(records[1], nullptr) << "record arrays start zero-filled";
   std::int32_t code = -1;
   const NarrowString first("key-7");
   const NarrowString entity("meas");

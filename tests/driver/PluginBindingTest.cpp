@@ -4,6 +4,8 @@
 #include <string>
 
 #include "driver/DriverModuleFixture.h"
+#include "driver/ToPluginBindingCv.h"
+#include "driver/ToPluginHolderCv.h"
 
 namespace drivertest {
 namespace {
@@ -178,6 +180,33 @@ TEST_F(PluginBindingTest, PluginWithoutHandleIsCalledWithNullHandle) {
   EXPECT_EQ(control->calls.back().handle, nullptr);
   Delete(driver);
   FreeLibrary(variant);
+}
+
+TEST_F(PluginBindingTest, BindingFreesItsModuleAndRefusesAMissingStatusRecord) {
+  {
+    ToPluginBindingCv refused;
+    EXPECT_EQ(refused.Load(PluginPath(OSTREVO_TEST_PLUGIN_NOSAVE_NAME).c_str()), cErrOpenFailed);
+    EXPECT_NE(GetModuleHandleA(OSTREVO_TEST_PLUGIN_NOSAVE_NAME), nullptr);
+  }
+  EXPECT_EQ(GetModuleHandleA(OSTREVO_TEST_PLUGIN_NOSAVE_NAME), nullptr) << "the binding's end frees its module";
+
+  ToPluginBindingCv binding;
+  ASSERT_EQ(binding.Load(PluginPath(OSTREVO_TEST_PLUGIN_NAME).c_str()), 0);
+  control_->calls.clear();
+  NarrowString text;
+  const std::int32_t answers[] = {
+      binding.Initialize(nullptr),      binding.DriverInit(0, nullptr),    binding.GetParameter(&text, nullptr),
+      binding.LoadModel(&text, 0, nullptr), binding.SetValues(1, 2, nullptr), binding.DeleteDriverObject(nullptr),
+  };
+  for (std::int32_t answer : answers) EXPECT_EQ(answer, cErrFailed);
+  EXPECT_EQ(binding.IsInstanceIdValid(nullptr, nullptr), 0);
+  EXPECT_TRUE(CalledFunctions().empty()) << "nothing reaches the plug-in without a record";
+  ToIntMsgExCv record;
+  EXPECT_EQ(binding.DeleteDriverObject(&record), 0);
+
+  ToPluginHolderCv empty;
+  EXPECT_EQ(empty.Initialize(nullptr), cErrOpenFailed);
+  EXPECT_EQ(empty.IsInstanceIdValid(nullptr, nullptr), 0);
 }
 
 TEST_F(PluginBindingTest, SecondDllpathReleasesTheFirstPlugin) {

@@ -1,4 +1,5 @@
 #include "platform/TaskAlloc.h"
+#include "support/TaskAllocFailure.h"
 
 #include <gtest/gtest.h>
 
@@ -21,25 +22,32 @@ TEST(TaskAlloc, ReallocKeepsContents) {
 }
 
 TEST(TaskAlloc, InjectedFailureCountsDownThenFails) {
-  if (!platform::SetTaskAllocFailure(1)) GTEST_SKIP() << "the task allocator cannot be controlled here";
-  void* first = CoTaskMemAlloc(8);
-  void* second = CoTaskMemAlloc(8);
-  platform::SetTaskAllocFailure(-1);
+  if (!support::FailingFrom::Available()) GTEST_SKIP() << "the task allocator cannot be controlled here";
+  void* first = nullptr;
+  void* second = nullptr;
+  {
+    support::FailingFrom failing(1);
+    first = CoTaskMemAlloc(8);
+    second = CoTaskMemAlloc(8);
+  }
   EXPECT_NE(first, nullptr);
   EXPECT_EQ(second, nullptr);
   CoTaskMemFree(first);
 }
 
 TEST(TaskAlloc, RefusedReallocLeavesTheBlockLiveAndIntact) {
-  if (!platform::SetTaskAllocFailure(-1)) GTEST_SKIP() << "the allocator cannot be controlled here";
+  if (!support::FailingFrom::Available()) GTEST_SKIP() << "the task allocator cannot be controlled here";
   const long before = platform::TaskAllocLiveBlocks();
   char* p = static_cast<char*>(CoTaskMemAlloc(8));
   ASSERT_NE(p, nullptr);
   std::memcpy(p, "abcdefg", 8);
-  platform::SetTaskAllocFailure(0);
-  void* grown = CoTaskMemRealloc(p, 4096);
-  void* fresh = CoTaskMemRealloc(nullptr, 16);
-  platform::SetTaskAllocFailure(-1);
+  void* grown = nullptr;
+  void* fresh = nullptr;
+  {
+    support::FailingFrom failing(0);
+    grown = CoTaskMemRealloc(p, 4096);
+    fresh = CoTaskMemRealloc(nullptr, 16);
+  }
   EXPECT_EQ(grown, nullptr);
   EXPECT_EQ(fresh, nullptr);
   EXPECT_STREQ(p, "abcdefg");

@@ -82,13 +82,22 @@ TEST(TextServices, LinuxConverters) {
   struct Case {
     UINT page;
     std::string bytes;
-  } undefined[] = {{20127, "a\x80"}, {932, "x\x82"}, {932, "\xA0"}};
+  } undefined[] = {
+      {20127, "a\x80"}, {932, "x\x82"},
+      // The five bytes Windows-1252 leaves undefined (Windows itself passes them through).
+      {1252, "\x81"}, {1252, "\x8D"}, {1252, "\x8F"}, {1252, "\x90"}, {1252, "\x9D"},
+      // Code page 932 single bytes that Windows decodes and glibc does not.
+      {932, "\x80"}, {932, "\xA0"}, {932, "\xFD"}, {932, "\xFE"}, {932, "\xFF"},
+  };
   for (const Case& c : undefined) {
     SetLastError(0);
     EXPECT_EQ(MultiByteToWideChar(c.page, 0, c.bytes.data(), static_cast<int>(c.bytes.size()), nullptr, 0),
               0);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_UNICODE_TRANSLATION)) << c.page;
   }
+  // Comparison keeps the undefined Windows-1252 bytes by their value instead of refusing them.
+  EXPECT_EQ(CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, "a\x81", 2, "A\x81", 2), CSTR_EQUAL);
+  EXPECT_EQ(CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, "\x81", 1, "\x8D", 1), CSTR_LESS_THAN);
 
   // Units the code page cannot represent become the default character, one per unit.
   std::vector<WCHAR> units = Wide({'a', 0x4E00, 0xD83D, 0xDE00, 'b'});

@@ -319,6 +319,27 @@ TEST_F(AttributeCreationTest, InheritedAttributesComeFirstInTheSuperEntitysOrder
   EXPECT_EQ(Names(derived), (std::vector<std::string>{"a", "b"}));
 }
 
+TEST_F(AttributeCreationTest, InheritanceMatchesOwnAttributesByTheModelsCaseFlag) {
+  struct Row {
+    std::int32_t caseFlag;
+    std::vector<std::string> names;
+  };
+  const Row rows[] = {
+      {0, {"B"}},       // ignoring case, the own "B" takes the inherited "b"'s place
+      {1, {"b", "B"}},  // exact, "b" is copied in front of the own "B"
+  };
+  for (const Row& row : rows) {
+    model_->SetCaseFlag(row.caseFlag);
+    ToEntityCv* parent = model_->CreateEntity(W(row.caseFlag ? "Parent1" : "Parent0"), 0);
+    ToEntityCv* child = model_->CreateEntity(W(row.caseFlag ? "Child1" : "Child0"), 0);
+    ASSERT_EQ(parent->AddTypedAttribute(W("b"), dtI32, 0, 1, 1), 0);
+    ASSERT_EQ(child->AddTypedAttribute(W("B"), dtText, 0, 1, 1), 0);
+    ASSERT_EQ(child->InheritAttributes(parent, 1), 0);
+    EXPECT_EQ(Names(child), row.names) << "case flag " << row.caseFlag;
+  }
+  model_->SetCaseFlag(0);
+}
+
 TEST_F(AttributeCreationTest, NewAttributesReachEverySubEntity) {
   Corvane::IAttributeCv* x = test_->CreateAttribute(W("x"), dtI32, 1, 1);
   EXPECT_EQ(static_cast<ToAttributeCv*>(x)->GetPropertyWord(ToAttributeCv::kInherited), 0);
@@ -488,7 +509,7 @@ void ExpectOutOfMemoryLeavesEntity(ToEntityCv* entity, const std::function<std::
 }
 
 TEST_F(AttributeCreationTest, MemoryFailureAnswers81AndLeavesTheEntityAsItWas) {
-  if (!FailingFrom(-1).Active()) GTEST_SKIP() << "the task allocator cannot be controlled here";
+  if (!FailingFrom::Available()) GTEST_SKIP() << "the task allocator cannot be controlled here";
   ASSERT_EQ(target_->AddTypedAttribute(W("old"), dtI32, 0, 1, 1), 0);
   ToAttributeCv* source = Named(target_, "own");
   ToEntityCv* loose = model_->CreateEntity(W("Loose"), 20);
@@ -514,6 +535,76 @@ TEST_F(AttributeCreationTest, MemoryFailureAnswers81AndLeavesTheEntityAsItWas) {
   ExpectOutOfMemoryLeavesEntity(
       loose, [&] { return loose->RemoveAttribute(first); }, "removal");
   EXPECT_EQ(Names(loose), (std::vector<std::string>{"OWN", "old", "fresh"}));
+}
+
+TEST_F(AttributeCreationTest, ReferenceAttributeAnswers35OnlyWhenItCannotBeMade) {
+  if (!FailingFrom::Available()) GTEST_SKIP() << "the task allocator cannot be controlled here";
+  ToEntityCv* loose = model_->CreateEntity(W("Loose"), 20);
+  ASSERT_EQ(loose->AddTypedAttribute(W("first"), dtI32, 0, 1, 1), 0);
+  ASSERT_EQ(loose->AddTypedAttribute(W("link"), dtI32, 0, 1, 1), 0);
+  loose->SetRedefineAttributes(1);
+  const WideString names[] = {W("fresh"), W("LINK")};  // a new name, and one that replaces in place
+  for (const WideString& name : names) {
+    const std::vector<std::string> before = Names(loose);
+    std::vector<std::int32_t> codes;
+    for (int n = 0; n < 200; ++n) {
+      std::int32_t status = 0;
+      {
+        FailingFrom failing(n);
+        status = loose->AddReferenceAttribute(name, target_, 0, 1, 1);
+      }
+      if (status == cErrOk) break;
+      codes.push_back(status);
+      EXPECT_EQ(Names(loose), before) << Ascii(name) << " failing from " << n;
+    }
+    ASSERT_EQ(loose->AttributeAt(loose->FindAttributeIndex(name))->TargetAt(1), target_) << Ascii(name);
+    // The attribute itself first (35), then its registration (81).
+    ASSERT_FALSE(codes.empty()) << Ascii(name);
+    EXPECT_EQ(codes.front(), cErrAttributeNotFound) << Ascii(name);
+    EXPECT_EQ(codes.back(), cErrOutOfMemory) << Ascii(name);
+  }
+}
+
+TEST_F(AttributeCreationTest, DefinedTypeUnderMemoryFailureAnswers81AndAddsNoEntry) {
+  if (!FailingFrom::Available()) GTEST_SKIP() << "the task allocator cannot be controlled here";
+  const WideString own = W("own");
+  const WideString colour = W("colour");
+  for (int n = 0; n < 200; ++n) {
+    std::int32_t status = 0;
+    {
+      FailingFrom failing(n);
+      status = target_->SetAttributeDefinedType(own, colour);
+    }
+    if (status == cErrOk) break;
+    EXPECT_EQ(status, cErrOutOfMemory) << "failing from " << n;
+    EXPECT_EQ(model_->TypeCount(), 0) << "failing from " << n;
+    EXPECT_EQ(Named(target_, "own")->GetPropertyWord(ToAttributeCv::kDefType), 0) << "failing from " << n;
+  }
+  ASSERT_EQ(model_->TypeCount(), 1);
+  EXPECT_EQ(Ascii(model_->GetTypeWord(1, 1)), "colour");
+  EXPECT_EQ(model_->GetTypeValue(1), 2u);
+}
+
+TEST_F(AttributeCreationTest, DerivedEntityUnderMemoryFailureIsWholeOrNotMade) {
+  if (!FailingFrom::Available()) GTEST_SKIP() << "the task allocator cannot be controlled here";
+  ASSERT_EQ(target_->AddTypedAttribute(W("second"), dtText, 0, 1, 1), 0);
+  const std::int32_t entities = model_->CountEntities();
+  const std::int32_t subs = target_->CountSubEntities();
+  const WideString name = W("Child");
+  ToEntityCv* child = nullptr;
+  for (int n = 0; n < 200 && child == nullptr; ++n) {
+    {
+      FailingFrom failing(n);
+      child = model_->CreateDerivedEntity(name, target_, 30);
+    }
+    if (child != nullptr) break;
+    EXPECT_EQ(model_->CountEntities(), entities) << "failing from " << n;
+    EXPECT_EQ(target_->CountSubEntities(), subs) << "failing from " << n;
+    EXPECT_EQ(model_->FindEntityByStoredName(name), nullptr) << "failing from " << n;
+  }
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(Names(child), (std::vector<std::string>{"own", "second"}));
+  EXPECT_EQ(child->AttributeAt(1)->GetPropertyWord(ToAttributeCv::kInherited), 1);
 }
 
 // An attribute of someone else's making that names one of our entities as its owner.

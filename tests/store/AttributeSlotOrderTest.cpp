@@ -13,13 +13,8 @@
 #include "store/ToAttributeCv.h"
 #include "store/ToEntityCv.h"
 #include "store/ToStructureCv.h"
+#include "support/SlotCalls.h"
 #include "values/StatusCodes.h"
-
-#if defined(_WIN32) && !defined(_WIN64)
-#define SLOT_MEMBER_CALL __attribute__((thiscall))
-#else
-#define SLOT_MEMBER_CALL
-#endif
 
 namespace {
 
@@ -27,21 +22,8 @@ using model_test::Ascii;
 using model_test::ThrownCode;
 using model_test::W;
 
-void* SlotOf(void* object, int slot) { return (*static_cast<void***>(object))[slot]; }
-
-// Slots 0 to 2: the callee removes the arguments and the object comes first.
-template <typename R, typename... A>
-R CallUnknown(void* object, int slot, A... args) {
-  typedef R(CV_STDCALL * Fn)(void*, A...);
-  return reinterpret_cast<Fn>(SlotOf(object, slot))(object, args...);
-}
-
-// Every other slot is a member call.
-template <typename R, typename... A>
-R CallMember(void* object, int slot, A... args) {
-  typedef R(SLOT_MEMBER_CALL * Fn)(void*, A...);
-  return reinterpret_cast<Fn>(SlotOf(object, slot))(object, args...);
-}
+using support::CallMember;
+using support::CallUnknown;
 
 class AttributeSlotOrderTest : public ::testing::Test {
  protected:

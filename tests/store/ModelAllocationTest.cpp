@@ -17,7 +17,7 @@ using support::FailingFrom;
 constexpr int kMaxAllocations = 1000;
 
 TEST(ModelAllocationTest, CreateFreesEverythingItMadeWhenAnAllocationFails) {
-  if (!FailingFrom(-1).Active()) GTEST_SKIP() << "the task allocator cannot be controlled here";
+  if (!FailingFrom::Available()) GTEST_SKIP() << "the task allocator cannot be controlled here";
   const long before = platform::TaskAllocLiveBlocks();
   int n = 0;
   for (; n < kMaxAllocations; ++n) {
@@ -43,7 +43,7 @@ TEST(ModelAllocationTest, CreateFreesEverythingItMadeWhenAnAllocationFails) {
 }
 
 TEST(ModelAllocationTest, CreateEntityLeavesTheModelAsItWasWhenAnAllocationFails) {
-  if (!FailingFrom(-1).Active()) GTEST_SKIP() << "the task allocator cannot be controlled here";
+  if (!FailingFrom::Available()) GTEST_SKIP() << "the task allocator cannot be controlled here";
   model_test::ModelPtr model = model_test::NewModel();
   ASSERT_NE(model, nullptr);
   ASSERT_NE(model->CreateEntity(W("first"), 1), nullptr);
@@ -70,7 +70,7 @@ TEST(ModelAllocationTest, CreateEntityLeavesTheModelAsItWasWhenAnAllocationFails
 }
 
 TEST(ModelAllocationTest, DeletingAnEntityWhoseRenameFailedLeavesNoEntryBehind) {
-  if (!FailingFrom(-1).Active()) GTEST_SKIP() << "the task allocator cannot be controlled here";
+  if (!FailingFrom::Available()) GTEST_SKIP() << "the task allocator cannot be controlled here";
   int n = 0;
   for (; n < kMaxAllocations; ++n) {
     model_test::ModelPtr model = model_test::NewModel();

@@ -205,9 +205,7 @@ TEST(ModelLifetimeTest, DestroyFreesEntitiesAndIgnoresNull) {
   ToEntityCv* top = model->CreateEntity(W("top"), 0);
   model->CreateSubEntity(W("sub"), top, 0);
   model->AddType(1);
-  EXPECT_FALSE(ToStructureCv::IsTearingDown());
   ToStructureCv::Destroy(model);
-  EXPECT_FALSE(ToStructureCv::IsTearingDown());
 }
 
 }  // namespace

@@ -118,8 +118,34 @@ TEST_F(ModelTest, TheHundredAndFirstEntityGrowsTheArrayAndKeepsTheOrder) {
 
 TEST_F(ModelTest, GrowthStepBelowOneStillGrows) {
   model_->SetOption(3, 0, 0.0, WideString());
+  model_->SetOption(4, -5, 0.0, WideString());
   for (const char* name : {"a", "b", "c"}) ASSERT_NE(model_->CreateEntity(W(name), 0), nullptr) << name;
   EXPECT_EQ(Names(), (std::vector<std::string>{"a", "b", "c"}));
+  // Option 4 grows attribute, target and type arrays alike.
+  ToEntityCv* a = model_->EntityAt(1);
+  for (const char* name : {"x", "y", "z"}) ASSERT_EQ(a->AddTypedAttribute(W(name), dtI32, 0, 1, 1), 0) << name;
+  ToEntityCv* const targets[] = {model_->EntityAt(1), model_->EntityAt(2), model_->EntityAt(3)};
+  ASSERT_EQ(a->AddReferenceAttributeMulti(W("r"), targets, 3, 1, 0, 0), 0);
+  EXPECT_EQ(a->GetAttributeTargetCount(4), 3);
+  EXPECT_EQ(a->GetAttributeTarget(4, 3), targets[2]);
+  for (std::int32_t entry = 1; entry <= 3; ++entry) EXPECT_EQ(model_->AddType(0), entry);
+}
+
+TEST(ModelGrowthTest, GrownCapacity) {
+  struct Row {
+    std::int32_t capacity, step, grown;
+  };
+  const Row rows[] = {
+      {0, 20, 20},                    // the usual step
+      {5, 0, 6},                      // a step below 1 counts as 1
+      {5, -7, 6},                     //
+      {INT32_MAX - 10, 20, INT32_MAX},  // the sum stops at the largest count
+      {INT32_MAX, 1, INT32_MAX},      // nothing more fits
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(ToStructureCv::GrownCapacity(row.capacity, row.step), row.grown)
+        << row.capacity << " + " << row.step;
+  }
 }
 
 TEST_F(ModelTest, SortEntities) {
@@ -144,6 +170,47 @@ TEST_F(ModelTest, SortEntities) {
     model_->SetCaseFlag(0);
     EXPECT_EQ(model_->SortEntities(c.mode), 0);
     EXPECT_EQ(Names(), c.expected) << c.what;
+  }
+}
+
+TEST_F(ModelTest, SortEntitiesOrdersLikeASelectionSortOnManyEqualKeys) {
+  // Keys drawn with many repeats, so that the swaps move equal entities about: ids, and names that
+  // differ only in case.
+  std::vector<std::int32_t> keys;
+  std::uint32_t seed = 12345;
+  for (int i = 0; i < 400; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    keys.push_back(static_cast<std::int32_t>((seed >> 16) % 23) - 11);
+  }
+  std::vector<std::string> names;
+  std::vector<int> variants(23, 0);
+  for (std::int32_t key : keys) {
+    std::string name = std::string("ab") + static_cast<char>('a' + key + 11) + "xy";
+    const int variant = variants[static_cast<std::size_t>(key + 11)]++;
+    for (int bit = 0; bit < 5; ++bit) {
+      if (variant & (1 << bit)) name[static_cast<std::size_t>(bit)] = static_cast<char>(name[static_cast<std::size_t>(bit)] - 32);
+    }
+    names.push_back(name);
+  }
+  for (std::int32_t mode : {0, 1}) {
+    model_ = model_test::NewModel();
+    model_->SetCaseFlag(1);
+    for (std::size_t i = 0; i < names.size(); ++i) ASSERT_NE(model_->CreateEntity(W(names[i].c_str()), keys[i]), nullptr);
+    model_->SetCaseFlag(0);
+    std::vector<std::string> expected = names;
+    std::vector<std::int32_t> ids = keys;
+    for (std::size_t i = 0; i + 1 < expected.size(); ++i) {
+      std::size_t smallest = i;
+      for (std::size_t j = i + 1; j < expected.size(); ++j) {
+        const bool smaller = mode == 0 ? W(expected[j].c_str()).CompareNoCase(W(expected[smallest].c_str())) < 0
+                                       : ids[j] < ids[smallest];
+        if (smaller) smallest = j;
+      }
+      std::swap(expected[i], expected[smallest]);
+      std::swap(ids[i], ids[smallest]);
+    }
+    EXPECT_EQ(model_->SortEntities(mode), 0);
+    EXPECT_EQ(Names(), expected) << "mode " << mode;
   }
 }
 
@@ -240,9 +307,14 @@ TEST_F(ModelTest, FlagWord) {
 }
 
 TEST(ModelElementSizeTest, BytesPerType) {
+  // The 32-bit module's sizes; elsewhere texts and references take their own size.
   const std::int32_t sizes[] = {0, 1, 2, 4, 8, 4, 8, 16, 12, 4, 0, 8, 0, 0, 0, 0};
-  for (std::int32_t type = 0; type < 16; ++type)
-    EXPECT_EQ(ToStructureCv::ElementSize(type), sizes[type]) << type;
+  for (std::int32_t type = 0; type < 16; ++type) {
+    std::int32_t expected = sizes[type];
+    if (type == dtText) expected = sizeof(WideString);
+    if (type == dtReference) expected = sizeof(void*);
+    EXPECT_EQ(ToStructureCv::ElementSize(type), expected) << type;
+  }
   EXPECT_EQ(ToStructureCv::ElementSize(-1), 0);
 }
 

@@ -244,4 +244,25 @@ TEST_F(NameMapTest, CopiesAndFromBaseAttributesRecordTheirNames) {
   EXPECT_EQ(entity->FindAttribute(W("When")), created);
 }
 
+// A copy into another model takes the entity's and its attributes' application names along.
+TEST_F(NameMapTest, ACopyIntoAnotherModelKeepsTheApplicationNames) {
+  ToInstCv* mapping = MapEntity(m_, "AoTest", "Test");
+  MapAttribute(m_, mapping, "ao_name", "Name");
+  model_test::ModelPtr target = model_test::NewModel();
+  instance_test::MakeMappingEntities(*target);
+  std::int32_t status = -1;
+  ToEntityCv* copy = test_->CopyInto(target.get(), &status);
+  ASSERT_EQ(status, cErrOk);
+  ASSERT_NE(copy, nullptr);
+  ToNameMapManager* maps = target->GetNameMaps();
+  EXPECT_EQ(Ascii(maps->LookupEntityName(W("AoTest"), 1)), "Test");
+  EXPECT_EQ(Ascii(maps->LookupAttributeName(copy, W("ao_name"), 1)), "Name");
+  EXPECT_EQ(Ascii(maps->LookupAttributeName(copy, W("ao_date"), 1)), "ao_date");
+  EXPECT_EQ(Ascii(copy->GetName()), "Test");
+  // A target without mapping entities learns nothing and copies all the same.
+  model_test::ModelPtr bare = model_test::NewModel();
+  EXPECT_NE(test_->CopyInto(bare.get(), &status), nullptr);
+  EXPECT_EQ(status, cErrOk);
+}
+
 }  // namespace

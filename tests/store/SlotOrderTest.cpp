@@ -11,6 +11,7 @@
 #include "store/ToAttributeCv.h"
 #include "store/ToEntityCv.h"
 #include "store/ToStructureCv.h"
+#include "support/SlotCalls.h"
 #include "support/TrackingAllocator.h"
 #include "values/HostAllocator.h"
 #include "values/StatusCodes.h"
@@ -20,32 +21,18 @@ using model_test::Ascii;
 using model_test::ThrownCode;
 using model_test::W;
 
-// Member calls of the 32-bit Windows build pass the object in a register.
-#if defined(_WIN32) && !defined(_WIN64)
-#define SLOT_THISCALL __thiscall
-#else
-#define SLOT_THISCALL
-#endif
-
 namespace {
-
-void* SlotAddress(void* object, int slot) { return (*static_cast<void***>(object))[slot]; }
 
 template <typename R, typename... A>
 R Call(void* object, int slot, A... args) {
-  using Fn = R(SLOT_THISCALL*)(void*, A...);
-  return reinterpret_cast<Fn>(SlotAddress(object, slot))(object, args...);
+  return support::CallMember<R, A...>(object, slot, args...);
 }
 
 HRESULT CallQueryInterface(void* object, const Corvane::GUID& iid, void** out) {
-  using Fn = HRESULT(CV_STDCALL*)(void*, const Corvane::GUID&, void**);
-  return reinterpret_cast<Fn>(SlotAddress(object, 0))(object, iid, out);
+  return support::CallUnknown<HRESULT, const Corvane::GUID&, void**>(object, 0, iid, out);
 }
 
-ULONG CallCount(void* object, int slot) {
-  using Fn = ULONG(CV_STDCALL*)(void*);
-  return reinterpret_cast<Fn>(SlotAddress(object, slot))(object);
-}
+ULONG CallCount(void* object, int slot) { return support::CallUnknown<ULONG>(object, slot); }
 
 class SlotOrderTest : public ::testing::Test {
  protected:

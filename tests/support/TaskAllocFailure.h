@@ -13,6 +13,8 @@ class FailingFrom {
   FailingFrom& operator=(const FailingFrom&) = delete;
   // False where the task allocator cannot be controlled.
   bool Active() const { return active_; }
+  // Whether the task allocator can be controlled here at all.
+  static bool Available() { return FailingFrom(-1).Active(); }
 
  private:
   bool active_;

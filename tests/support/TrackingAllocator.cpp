@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include "values/DataTypeTable.h"
 
 namespace support {
 namespace {
@@ -35,31 +36,10 @@ State& GetState() {
   return *state;
 }
 
+// Codes without elements still get a byte each, so that a buffer is handed out.
 std::size_t ElementSize(std::int32_t type) {
-  switch (type) {
-    case 1:
-    case 14:
-      return 1;
-    case 2:
-    case 13:
-      return 2;
-    case 3:
-    case 5:
-    case 12:
-      return 4;
-    case 9:
-      return sizeof(void*);
-    case 4:
-    case 6:
-    case 11:
-      return 8;
-    case 7:
-      return 16;
-    case 8:
-      return sizeof(WideString);
-    default:
-      return 1;
-  }
+  const std::size_t size = DataTypeSize(type);
+  return size != 0 ? size : 1;
 }
 
 void Report(State& state, const char* message) {

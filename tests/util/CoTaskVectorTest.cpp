@@ -8,6 +8,7 @@
 #include "kx/pvl/Exception.h"
 #include "kx/pvl/Strings.h"
 #include "platform/TaskAlloc.h"
+#include "support/TaskAllocFailure.h"
 
 namespace {
 
@@ -104,13 +105,14 @@ TEST(CoTaskVector, FailedGrowthLeavesTheArrayAsItWas) {
   }
   EXPECT_EQ(Fragile::live, 0);
 
-  if (!platform::SetTaskAllocFailure(-1)) return;
+  if (!support::FailingFrom::Available()) GTEST_SKIP() << "the task allocator cannot be controlled here";
   CoTaskVector<LocalString> strings;
   strings.PushBack(L("a"));
   LocalString b("b");
-  platform::SetTaskAllocFailure(0);
-  EXPECT_THROW(strings.PushBack(b), std::bad_alloc);
-  platform::SetTaskAllocFailure(-1);
+  {
+    support::FailingFrom failing(0);
+    EXPECT_THROW(strings.PushBack(b), std::bad_alloc);
+  }
   ASSERT_EQ(strings.Size(), 1u);
   EXPECT_STREQ(strings[0].CStr(), "a");
 }

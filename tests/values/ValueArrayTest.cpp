@@ -62,37 +62,97 @@ class CountingObject : public Corvane::IUnknown {
   int releases = 0;
 };
 
-TEST_F(ValueArrayTest, SettersCopyEveryElementType) {
+// Two distinct values of each element type.
+template <typename T>
+struct Samples {
+  static T First() { return T(1); }
+  static T Second() { return T(100); }
+};
+template <>
+struct Samples<ToTimeCv> {
+  static ToTimeCv First() { return ToTimeCv(63000000000.0); }
+  static ToTimeCv Second() { return ToTimeCv(); }
+};
+template <>
+struct Samples<WideString> {
+  static WideString First() { return WideString("alpha"); }
+  static WideString Second() { return WideString("gamma"); }
+};
+template <>
+struct Samples<Corvane::IUnknown*> {
+  static Corvane::IUnknown* First() { return &first; }
+  static Corvane::IUnknown* Second() { return &second; }
+  static CountingObject first;
+  static CountingObject second;
+};
+CountingObject Samples<Corvane::IUnknown*>::first;
+CountingObject Samples<Corvane::IUnknown*>::second;
+
+// One row per typed setter of the data-type table, plus the dispatching Set.
+#define OSTREVO_SETTER_ROW(accessor, ElementType)                                                  \
+  struct Setter##accessor {                                                                     \
+    typedef ElementType Element;                                                                \
+    static void Set(ToValueCv& a, const Element* d, std::int32_t n) { a.Set##accessor(d, n); } \
+    static void SetCountFirst(ToValueCv& a, const Element* d, std::int32_t n) { a.Set##accessor(n, d); } \
+    static ValueArgumentCv<Element> Get(const ToValueCv& a, std::int32_t i) { return a.Get##accessor(i); } \
+  };
+OSTREVO_VALUE_TYPES(OSTREVO_SETTER_ROW)
+#undef OSTREVO_SETTER_ROW
+struct SetterByCode {
+  typedef std::int32_t Element;
+  static void Set(ToValueCv& a, const Element* d, std::int32_t n) { a.Set(dtI32, d, n); }
+  static void SetCountFirst(ToValueCv& a, const Element* d, std::int32_t n) { a.SetI32(n, d); }
+  static Element Get(const ToValueCv& a, std::int32_t i) { return a.GetI32(i); }
+};
+
+#define OSTREVO_SETTER_NAME(accessor, ElementType) , Setter##accessor
+typedef ::testing::Types<SetterByCode OSTREVO_VALUE_TYPES(OSTREVO_SETTER_NAME)> SetterRows;
+#undef OSTREVO_SETTER_NAME
+
+template <typename Setter>
+class ValueArraySetterTest : public ValueArrayTest {};
+TYPED_TEST_SUITE(ValueArraySetterTest, SetterRows);
+
+TYPED_TEST(ValueArraySetterTest, CopiesTheElementsAndTakesTheType) {
+  typedef typename TypeParam::Element T;
+  const T data[] = {Samples<T>::First(), Samples<T>::Second()};
+  const std::int32_t code = DataTypeCodeOf<T>();
+  ToValueCv a;
+  TypeParam::Set(a, data, 2);
+  EXPECT_EQ(a.GetType(), code);
+  ASSERT_EQ(a.GetCount(), 2);
+  EXPECT_NE(a.GetData(), static_cast<const void*>(data)) << "a copy, not the caller's buffer";
+  EXPECT_TRUE(TypeParam::Get(a, 0) == data[0]);
+  EXPECT_TRUE(TypeParam::Get(a, 1) == data[1]);
+  TypeParam::SetCountFirst(a, data + 1, 1);
+  ASSERT_EQ(a.GetCount(), 1);
+  EXPECT_TRUE(TypeParam::Get(a, 0) == data[1]);
+  EXPECT_EQ(TrackingAllocator::LiveCount(), 1) << "the old buffer went back";
+  a = data[0];
+  EXPECT_EQ(a.GetType(), code);
+  ASSERT_EQ(a.GetCount(), 1);
+  EXPECT_TRUE(TypeParam::Get(a, 0) == data[0]);
+  // No elements: the type stays, without a buffer; no data: an empty array.
+  TypeParam::Set(a, data, 0);
+  EXPECT_EQ(a.GetType(), code);
+  EXPECT_EQ(a.GetData(), nullptr);
+  TypeParam::Set(a, nullptr, 2);
+  EXPECT_EQ(a.GetType(), 0);
+}
+
+TEST_F(ValueArrayTest, NumericGettersConvertAndTextAssignmentsConvertFromAnsi) {
   const std::uint8_t bytes[] = {1, 2, 255};
   const double reals[] = {1.5, -2.25};
-  const WideString texts[] = {WideString("alpha"), WideString(""), WideString("gamma")};
-  const ToTimeCv times[] = {ToTimeCv(63000000000.0), ToTimeCv()};
   const std::int8_t small[] = {-128, 127};
   ToValueCv a;
   a.SetByte(bytes, 3);
-  EXPECT_EQ(a.GetType(), dtByte);
-  EXPECT_EQ(a.GetCount(), 3);
-  EXPECT_NE(a.GetData(), static_cast<const void*>(bytes));
-  EXPECT_EQ(a.GetByte(2), 255);
   EXPECT_EQ(a.GetI32(2), 255);
   a.SetR64(2, reals);
-  EXPECT_EQ(a.GetR64(1), -2.25);
   EXPECT_EQ(a.GetI64(1), -2);
-  a.Set(dtText, texts, 3);
-  EXPECT_EQ(a.GetText(0), WideString("alpha"));
-  EXPECT_EQ(a.GetText(2), WideString("gamma"));
-  a.SetTime(times, 2);
-  EXPECT_EQ(a.GetTime(0), times[0]);
-  EXPECT_EQ(a.GetTime(1), ToTimeCv());
   a.SetI8(small, 2);
   EXPECT_EQ(a.GetI16(0), -128);
   EXPECT_EQ(a.GetR32(1), 127.0f);
-  EXPECT_EQ(TrackingAllocator::LiveCount(), 1);
-
-  a = 42;
-  EXPECT_EQ(a.GetType(), dtI32);
   a = std::uint64_t(1) << 40;
-  EXPECT_EQ(a.GetType(), dtU64);
   EXPECT_EQ(a.GetI64(), std::int64_t(1) << 40);
   a = "ansi";
   EXPECT_EQ(a.GetType(), dtText);
@@ -100,8 +160,9 @@ TEST_F(ValueArrayTest, SettersCopyEveryElementType) {
   a = static_cast<const char*>(nullptr);
   EXPECT_EQ(a.GetCount(), 1);
   EXPECT_EQ(a.GetText().Length(), 0u);
-  a = ToTimeCv(1.0);
-  EXPECT_EQ(a.GetType(), dtTime);
+  const unsigned short wide[] = {'w', 0};
+  a = wide;
+  EXPECT_EQ(a.GetText(), WideString("w"));
 }
 
 TEST_F(ValueArrayTest, SetEdgeCases) {
@@ -456,6 +517,12 @@ TEST_F(ValueArrayTest, ValueBufferReusesItsCapacity) {
   ToValueBufferCv borrowed(dtR64, 2, 6, outside, true);
   EXPECT_EQ(borrowed.GetCapacity(), 6);
   EXPECT_TRUE(borrowed.IsBorrowed());
+  // Someone else's buffer is never handed out for filling: a buffer of our own replaces it.
+  void* filling = borrowed.GetBuffer(dtR64, 4);
+  EXPECT_NE(filling, static_cast<void*>(outside));
+  EXPECT_FALSE(borrowed.IsBorrowed());
+  borrowed.ReleaseBuffer(4);
+  EXPECT_EQ(borrowed.GetCapacity(), 4);
   ToValueBufferCv owned;
   void* host = support::TrackingCvNew(dtI16, 3);
   EXPECT_TRUE(owned.Attach(dtI16, 3, 1, host, false));

@@ -1,6 +1,9 @@
-// The 31 exports through which the host drives the library. Each passes its
-// arguments on to one slot of the driver interface and adds nothing; none
-// catches an exception, so what an operation throws reaches the host.
+// The 31 exports through which the host drives the library. Most pass their
+// arguments on to one slot of the driver interface; five do more:
+// ZAM_102_DriverInit binds the host's allocator, ZAM_102_CreateDriverObject
+// and ZAM_102_DeleteDriverObject make and end the driver object, and the two
+// support queries read the index and answer in the status. None catches an
+// exception, so what an operation throws reaches the host.
 #include <cstdint>
 
 #include "driver/IPluginInterfaceCv.h"

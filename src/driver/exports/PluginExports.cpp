@@ -32,7 +32,7 @@ CV_EXPORT ToInstExIdCv* CV_CDECL CreateToInstExIdCv(const NarrowString* firstTex
   return record;
 }
 
-CV_EXPORT void CV_CDECL DeleteToInstExIdCv(ToInstExIdCv* record) { delete record; }
+CV_EXPORT void CV_CDECL DeleteToInstExIdCv(ToInstExIdCv* record) { ToInstExIdCv::Delete(record); }
 
 CV_EXPORT void* CV_CDECL CvNew(std::int32_t type, std::int32_t count) { return ExchangeNew(type, count); }
 

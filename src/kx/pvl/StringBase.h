@@ -69,7 +69,8 @@ inline std::uint32_t TextLength<char>(const char* text) noexcept {
 }
 }  // namespace detail
 
-// Comparison of unit ranges (kx/pvl/StringCompare.h); results <0, 0, >0.
+// Comparison of unit ranges, defined with the comparison routines (kx/pvl/StringCompare.cpp);
+// results <0, 0, >0.
 int CompareUnitsNoCase(const unsigned short* a, std::uint32_t na, const unsigned short* b, std::uint32_t nb);
 int CompareUnitsNoCase(const char* a, std::uint32_t na, const char* b, std::uint32_t nb);
 int CompareUnitsOrdinal(const unsigned short* a, std::uint32_t na, const unsigned short* b, std::uint32_t nb);
@@ -90,8 +91,14 @@ class StringBase {
   static constexpr std::uint32_t npos = 0xFFFFFFFFu;
 
   // construction
+  // Even the empty string owns a one-unit buffer: callers may hand CStr's buffer on as the string's own.
   StringBase() { InitEmpty(); }
   StringBase(const StringBase& other) { InitCopy(other.begin_, other.Length()); }
+  // Takes the other's buffer without allocating, so that containers move strings instead of copying
+  // them. The source is left empty on a shared zero unit, ready to be destroyed or assigned to.
+  StringBase(StringBase&& other) noexcept : begin_(other.begin_), end_(other.end_), cap_(other.cap_) {
+    other.begin_ = other.end_ = other.cap_ = SharedEmpty();
+  }
   StringBase(const StringBase& a, const StringBase& b) {
     InitConcat(a.begin_, a.Length(), b.begin_, b.Length());
   }
@@ -149,7 +156,7 @@ class StringBase {
   }
 
   ~StringBase() {
-    Free(begin_);
+    FreeBuffer(begin_);
     begin_ = nullptr;
   }
 
@@ -175,17 +182,17 @@ class StringBase {
       // The source is our own text: it must survive until it is copied.
       Unit* block = AllocUnits(n);
       std::memcpy(block, p, n * sizeof(Unit));
-      Free(begin_);
+      FreeBuffer(begin_);
       begin_ = block;
       cap_ = begin_ + n;
     } else {
-      Unit* block = static_cast<Unit*>(Reallocate(begin_, BufferBytes(n)));
+      Unit* block = ReallocateUnits(BufferBytes(n));
       begin_ = block;
       cap_ = begin_ + n;
       if (n > 0) std::memcpy(begin_, p, n * sizeof(Unit));
     }
     end_ = begin_ + n;
-    *end_ = 0;
+    Terminate();
     return *this;
   }
   StringBase& Assign(const OtherUnit* p, std::uint32_t n) {
@@ -205,7 +212,7 @@ class StringBase {
     if (Room() < n) Grow(SafeInteger(Length()).Add(n).Value());
     for (std::uint32_t i = 0; i < n; ++i) end_[i] = c;
     end_ += n;
-    *end_ = 0;
+    Terminate();
     return *this;
   }
   StringBase& Append(const Unit* text) {
@@ -336,7 +343,7 @@ class StringBase {
   void Reserve(std::uint32_t n) {
     if (n <= Capacity()) return;
     std::uint32_t len = Length();
-    Unit* block = static_cast<Unit*>(Reallocate(begin_, BufferBytes(n)));
+    Unit* block = ReallocateUnits(BufferBytes(n));
     begin_ = block;
     end_ = block + len;
     cap_ = block + n;
@@ -412,7 +419,7 @@ class StringBase {
     return FindLast(&c, 1, pos, false);
   }
 
-  // comparison; the operators are in kx/pvl/StringCompare.h
+  // comparison; the operators follow the class
   int CompareNoCase(const StringBase& other) const {
     return CompareRanges(begin_, Length(), other.begin_, other.Length(), true);
   }
@@ -478,7 +485,7 @@ class StringBase {
       if (n == 0) {
         FitCapacity(0);
         end_ = begin_;
-        *end_ = 0;
+        Terminate();
       } else {
         ReadRoom(in, end, n);
         // Decoded into a new buffer, so that bad UTF-8 leaves the string as it was.
@@ -491,7 +498,7 @@ class StringBase {
       FitCapacity(n);
       if (n > 0) std::memcpy(begin_, in, n);
       end_ = begin_ + n;
-      *end_ = 0;
+      Terminate();
       in += n;
     } else {
       ReadRoom(in, end, n);
@@ -541,17 +548,43 @@ class StringBase {
   }
   static Unit* AllocUnits(std::uint32_t length) { return static_cast<Unit*>(Allocate(BufferBytes(length))); }
 
+  // The zero unit of moved-from strings: never written, never freed, never reallocated; the first
+  // change of such a string takes a buffer of its own.
+  static Unit* SharedEmpty() noexcept {
+    static Unit unit = 0;
+    return &unit;
+  }
+  static void FreeBuffer(Unit* block) noexcept {
+    if (block != SharedEmpty()) Free(block);
+  }
+  Unit* ReallocateUnits(std::uint32_t bytes) {
+    if (begin_ != SharedEmpty()) return static_cast<Unit*>(Reallocate(begin_, bytes));
+    Unit* block = static_cast<Unit*>(Allocate(bytes));
+    *block = 0;
+    return block;
+  }
+  Unit* ReallocateUnitsNoThrow(std::uint32_t bytes) noexcept {
+    if (begin_ != SharedEmpty()) return static_cast<Unit*>(ReallocateNoThrow(begin_, bytes));
+    Unit* block = static_cast<Unit*>(AllocateNoThrow(bytes));
+    if (block != nullptr) *block = 0;
+    return block;
+  }
+  // Writes the terminating zero; the shared zero unit already is one.
+  void Terminate() noexcept {
+    if (end_ != SharedEmpty()) *end_ = 0;
+  }
+
   std::uint32_t Room() const noexcept { return static_cast<std::uint32_t>(cap_ - end_); }
 
   void InitEmpty() {
     begin_ = AllocUnits(0);
     end_ = cap_ = begin_;
-    *end_ = 0;
+    Terminate();
   }
   void InitTight(std::uint32_t n) {
     begin_ = AllocUnits(n);
     end_ = cap_ = begin_ + n;
-    *end_ = 0;
+    Terminate();
   }
   void InitCopy(const Unit* p, std::uint32_t n) {
     if (p == nullptr) n = 0;
@@ -581,7 +614,7 @@ class StringBase {
     begin_ = block;
     end_ = block + Min(written, m);
     cap_ = block + m;
-    *end_ = 0;
+    Terminate();
   }
 
   StringBase& AppendRange(const Unit* p, std::uint32_t n) {
@@ -595,7 +628,7 @@ class StringBase {
     }
     std::memmove(end_, p, n * sizeof(Unit));
     end_ += n;
-    *end_ = 0;
+    Terminate();
     return *this;
   }
   StringBase& AppendConverted(const OtherUnit* first, const OtherUnit* last) {
@@ -606,11 +639,11 @@ class StringBase {
     try {
       written = detail::ConvertInto(first, last, end_, end_ + m, DefaultTag());
     } catch (...) {
-      *end_ = 0;
+      Terminate();
       throw;
     }
     end_ += Min(written, m);
-    *end_ = 0;
+    Terminate();
     return *this;
   }
 
@@ -623,9 +656,9 @@ class StringBase {
     std::uint32_t capacity = doubled.Value();
     if (!overflow) doubled.AddFlagged(1, overflow);
     if (!overflow && sizeof(Unit) != 1) doubled.MulFlagged(sizeof(Unit), overflow);
-    Unit* block = overflow ? nullptr : static_cast<Unit*>(ReallocateNoThrow(begin_, doubled.Value()));
+    Unit* block = overflow ? nullptr : ReallocateUnitsNoThrow(doubled.Value());
     if (block == nullptr) {
-      block = static_cast<Unit*>(Reallocate(begin_, BufferBytes(needed)));
+      block = ReallocateUnits(BufferBytes(needed));
       capacity = needed;
     }
     begin_ = block;
@@ -639,7 +672,7 @@ class StringBase {
     std::uint32_t cap = Capacity();
     if (length <= cap && cap - length <= length) return;
     std::uint32_t len = Length();
-    Unit* block = static_cast<Unit*>(Reallocate(begin_, BufferBytes(length)));
+    Unit* block = ReallocateUnits(BufferBytes(length));
     begin_ = block;
     end_ = block + Min(len, length);
     cap_ = block + length;
@@ -649,7 +682,7 @@ class StringBase {
   void ShrinkToFit(std::uint32_t length) noexcept {
     std::uint32_t cap = Capacity();
     if (cap - length <= length) return;
-    Unit* block = static_cast<Unit*>(ReallocateNoThrow(begin_, (length + 1) * sizeof(Unit)));
+    Unit* block = ReallocateUnitsNoThrow((length + 1) * sizeof(Unit));
     if (block == nullptr) return;
     begin_ = block;
     end_ = block + length;
@@ -692,9 +725,40 @@ class StringBase {
   Unit* cap_;
 };
 
+// Operators of the strings; there are no <= and >=.
+template <typename U, typename C, typename T>
+bool operator==(const StringBase<U, C, T>& a, const StringBase<U, C, T>& b) {
+  return a.CompareNoCase(b) == 0;
+}
+template <typename U, typename C, typename T>
+bool operator!=(const StringBase<U, C, T>& a, const StringBase<U, C, T>& b) {
+  return a.CompareNoCase(b) != 0;
+}
+template <typename U, typename C, typename T>
+bool operator<(const StringBase<U, C, T>& a, const StringBase<U, C, T>& b) {
+  return a.CompareNoCase(b) < 0;
+}
+template <typename U, typename C, typename T>
+bool operator>(const StringBase<U, C, T>& a, const StringBase<U, C, T>& b) {
+  return a.CompareNoCase(b) > 0;
+}
+template <typename U, typename C, typename T>
+bool operator==(const StringBase<U, C, T>& a, const U* text) {
+  return a.CompareNoCase(text) == 0;
+}
+template <typename U, typename C, typename T>
+bool operator!=(const StringBase<U, C, T>& a, const U* text) {
+  return a.CompareNoCase(text) != 0;
+}
+template <typename U, typename C, typename T>
+bool operator<(const StringBase<U, C, T>& a, const U* text) {
+  return a.CompareNoCase(text) < 0;
+}
+template <typename U, typename C, typename T>
+bool operator>(const StringBase<U, C, T>& a, const U* text) {
+  return a.CompareNoCase(text) > 0;
+}
+
 }  // namespace pvl
 }  // namespace kx
 
-#if __has_include("kx/pvl/StringCompare.h")
-#include "kx/pvl/StringCompare.h"
-#endif

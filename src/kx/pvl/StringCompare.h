@@ -66,43 +66,5 @@ std::int64_t FirstZeroOffset(const unsigned short* a, const unsigned short* aEnd
                              const unsigned short* bEnd);
 std::int64_t FirstZeroOffset(const char* a, const char* aEnd, const char* b, const char* bEnd);
 
-// Counted forms of the string template's members; UTF-8 on attributes of the
-// default locale.
-int CompareUtf8Units(const char* a, std::uint32_t na, const char* b, std::uint32_t nb, bool ignoreCase);
-
-// Operators of the strings; there are no <= and >=.
-template <typename U, typename C, typename T>
-bool operator==(const StringBase<U, C, T>& a, const StringBase<U, C, T>& b) {
-  return a.CompareNoCase(b) == 0;
-}
-template <typename U, typename C, typename T>
-bool operator!=(const StringBase<U, C, T>& a, const StringBase<U, C, T>& b) {
-  return a.CompareNoCase(b) != 0;
-}
-template <typename U, typename C, typename T>
-bool operator<(const StringBase<U, C, T>& a, const StringBase<U, C, T>& b) {
-  return a.CompareNoCase(b) < 0;
-}
-template <typename U, typename C, typename T>
-bool operator>(const StringBase<U, C, T>& a, const StringBase<U, C, T>& b) {
-  return a.CompareNoCase(b) > 0;
-}
-template <typename U, typename C, typename T>
-bool operator==(const StringBase<U, C, T>& a, const U* text) {
-  return a.CompareNoCase(text) == 0;
-}
-template <typename U, typename C, typename T>
-bool operator!=(const StringBase<U, C, T>& a, const U* text) {
-  return a.CompareNoCase(text) != 0;
-}
-template <typename U, typename C, typename T>
-bool operator<(const StringBase<U, C, T>& a, const U* text) {
-  return a.CompareNoCase(text) < 0;
-}
-template <typename U, typename C, typename T>
-bool operator>(const StringBase<U, C, T>& a, const U* text) {
-  return a.CompareNoCase(text) > 0;
-}
-
 }  // namespace pvl
 }  // namespace kx

@@ -126,9 +126,11 @@ bool TagTokenizer::Next(const StdWideString& skip, const StdWideString& delimite
 }
 
 TagReader::TagReader(const unsigned short* text, bool seekFirst, bool trim) {
-  StdWideString copy;
-  if (text) copy.assign(text);
-  Init(std::move(copy), seekFirst, trim);
+  std::size_t length = 0;
+  if (text != nullptr) {
+    while (text[length] != 0) ++length;
+  }
+  Init(ToStdWide(text, length), seekFirst, trim);
 }
 
 TagReader::TagReader(StdWideString text, bool seekFirst, bool trim) {

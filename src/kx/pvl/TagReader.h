@@ -11,7 +11,17 @@ namespace kx {
 namespace pvl {
 
 // The reader's own text type: UTF-16 units, as the system's strings.
-typedef std::basic_string<unsigned short> StdWideString;
+// std::u16string: the standard provides char_traits for char16_t, not for unsigned short.
+typedef std::u16string StdWideString;
+static_assert(sizeof(char16_t) == sizeof(unsigned short), "one UTF-16 unit");
+
+// Between the reader's text type and the system's 16-bit units.
+inline StdWideString ToStdWide(const unsigned short* units, std::size_t count) {
+  return StdWideString(reinterpret_cast<const char16_t*>(units), count);
+}
+inline const unsigned short* UnitsOf(const StdWideString& text) {
+  return reinterpret_cast<const unsigned short*>(text.data());
+}
 
 // Whether `a` orders before `b` when only the letters A to Z fold.
 struct NoCaseLess {

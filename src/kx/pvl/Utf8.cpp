@@ -3,52 +3,41 @@
 #include "kx/pvl/Allocation.h"
 #include "kx/pvl/Exception.h"
 #include "kx/pvl/SafeInteger.h"
+#include "kx/pvl/TranscodingErrors.h"
 
 namespace kx {
 namespace pvl {
 
 namespace {
 
-constexpr const char* kSourceUtf8ToWide = "kx\\pvl\\Utf8ToWide";
-constexpr const char* kSourceWideToUtf8 = "kx\\pvl\\WideToUtf8";
-
-// Lines of the decoding failures.
-constexpr int kBadTwoByte = 61;
-constexpr int kBadThreeByte = 75;
-constexpr int kFourByte = 150;
-constexpr int kPastEndInRange = 171;
-constexpr int kPastEndInDecodeNext = 322;
-
-[[noreturn]] void ThrowInvalidSequence(int line) {
-  throw exception::Locate(exception::InvalidSequence(), kSourceUtf8ToWide, line);
-}
+[[noreturn]] void ThrowInvalidSequence(TranscodingError place) { ThrowAt(exception::InvalidSequence(), place); }
 
 inline bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
 // Decodes the sequence at p (p < end) and returns its length; never reads at
-// or after `end`. `pastEndLine` names the caller in the failure.
+// or after `end`. `pastEnd` names the caller in the failure.
 inline std::ptrdiff_t Decode(const unsigned char* p, const unsigned char* end, unsigned short& unit,
-                             int pastEndLine) {
+                             TranscodingError pastEnd) {
   unsigned char b0 = p[0];
   if (b0 < 0x80) {
     unit = b0;
     return 1;
   }
   if (b0 < 0xE0) {
-    if (b0 < 0xC2) ThrowInvalidSequence(kBadTwoByte);
-    if (end - p < 2) ThrowInvalidSequence(pastEndLine);
-    if (!IsContinuation(p[1])) ThrowInvalidSequence(kBadTwoByte);
+    if (b0 < 0xC2) ThrowInvalidSequence(kUtf8BadTwoByte);
+    if (end - p < 2) ThrowInvalidSequence(pastEnd);
+    if (!IsContinuation(p[1])) ThrowInvalidSequence(kUtf8BadTwoByte);
     unit = static_cast<unsigned short>(((b0 & 0x1F) << 6) | (p[1] & 0x3F));
     return 2;
   }
   if (b0 < 0xF0) {
-    if (end - p < 3) ThrowInvalidSequence(pastEndLine);
+    if (end - p < 3) ThrowInvalidSequence(pastEnd);
     if (!IsContinuation(p[1]) || !IsContinuation(p[2]) || (b0 == 0xE0 && p[1] < 0xA0))
-      ThrowInvalidSequence(kBadThreeByte);
+      ThrowInvalidSequence(kUtf8BadThreeByte);
     unit = static_cast<unsigned short>(((b0 & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
     return 3;
   }
-  ThrowInvalidSequence(kFourByte);
+  ThrowInvalidSequence(kUtf8FourByte);
 }
 
 inline std::uint32_t Utf8Size(unsigned short u) { return u < 0x80 ? 1 : (u < 0x800 ? 2 : 3); }
@@ -71,7 +60,7 @@ std::uint32_t Utf8ToWideLength(const char* begin, const char* end) {
   std::uint32_t n = 0;
   unsigned short unit;
   while (p < e) {
-    p += *p < 0x80 ? 1 : Decode(p, e, unit, kPastEndInRange);
+    p += *p < 0x80 ? 1 : Decode(p, e, unit, kUtf8PastEndInRange);
     ++n;
   }
   return n;
@@ -79,7 +68,7 @@ std::uint32_t Utf8ToWideLength(const char* begin, const char* end) {
 
 std::uint32_t Utf8ToWide(const char** cursor, const char* end, unsigned short* out, unsigned short* outEnd) {
   if (out == nullptr || out > outEnd)
-    throw exception::Locate(exception::InvalidArgument(), kSourceUtf8ToWide, 272);
+    ThrowAt(exception::InvalidArgument(), kUtf8ToWideArgument);
   if (cursor == nullptr || *cursor == nullptr || *cursor >= end) return 0;
   const unsigned char* p = Bytes(*cursor);
   const unsigned char* e = Bytes(end);
@@ -90,7 +79,7 @@ std::uint32_t Utf8ToWide(const char** cursor, const char* end, unsigned short* o
     } else {
       // The cursor stays on a sequence that fails.
       *cursor = reinterpret_cast<const char*>(p);
-      p += Decode(p, e, *o++, kPastEndInRange);
+      p += Decode(p, e, *o++, kUtf8PastEndInRange);
     }
   }
   *cursor = reinterpret_cast<const char*>(p);
@@ -101,7 +90,7 @@ std::uint32_t Utf8ToWide(const char* begin, const char* end, unsigned short* out
   const char* cursor = begin;
   std::uint32_t n = Utf8ToWide(&cursor, end, out, outEnd);
   if (cursor != nullptr && cursor < end)
-    throw exception::Locate(exception::BufferOverflow(), kSourceUtf8ToWide, 298);
+    ThrowAt(exception::BufferOverflow(), kUtf8ToWideOverflow);
   return n;
 }
 
@@ -145,7 +134,7 @@ int WideToUtf8(unsigned short u, char* out, char* outEnd) noexcept {
 
 std::uint32_t WideToUtf8(const unsigned short** cursor, const unsigned short* end, char* out, char* outEnd) {
   if (out == nullptr || out > outEnd)
-    throw exception::Locate(exception::InvalidArgument(), kSourceWideToUtf8, 230);
+    ThrowAt(exception::InvalidArgument(), kWideToUtf8Argument);
   if (cursor == nullptr || *cursor == nullptr || *cursor >= end) return 0;
   const unsigned short* p = *cursor;
   char* o = out;
@@ -163,7 +152,7 @@ std::uint32_t WideToUtf8(const unsigned short* begin, const unsigned short* end,
   const unsigned short* cursor = begin;
   std::uint32_t n = WideToUtf8(&cursor, end, out, outEnd);
   if (cursor != nullptr && cursor < end)
-    throw exception::Locate(exception::BufferOverflow(), kSourceWideToUtf8, 262);
+    ThrowAt(exception::BufferOverflow(), kWideToUtf8Overflow);
   return n;
 }
 
@@ -172,7 +161,7 @@ const char* Utf8DecodeNext(const char* pos, const char* end, unsigned short& uni
     unit = 0;
     return pos;
   }
-  return pos + Decode(Bytes(pos), Bytes(end), unit, kPastEndInDecodeNext);
+  return pos + Decode(Bytes(pos), Bytes(end), unit, kUtf8PastEndInDecodeNext);
 }
 
 unsigned short* Utf8ToWideNew(const char* text, std::uint32_t length) {
@@ -186,7 +175,7 @@ unsigned short* Utf8ToWideNew(const char* text, std::uint32_t length) {
   const char* cursor = text;
   // The capacity leaves the last element for the zero.
   std::uint32_t written = Utf8ToWide(&cursor, end, array.Get(), array.Get() + n);
-  if (cursor < end) throw exception::Locate(exception::BufferOverflow(), kSourceUtf8ToWide, 243);
+  if (cursor < end) ThrowAt(exception::BufferOverflow(), kUtf8ToWideNewOverflow);
   array[written] = 0;
   return array.Release();
 }
@@ -199,7 +188,7 @@ char* WideToUtf8New(const unsigned short* begin, const unsigned short* end) {
   AutoArray<char> array(new char[count.Value()]);
   const unsigned short* cursor = begin;
   std::uint32_t written = WideToUtf8(&cursor, end, array.Get(), array.Get() + n);
-  if (cursor < end) throw exception::Locate(exception::BufferOverflow(), kSourceWideToUtf8, 204);
+  if (cursor < end) ThrowAt(exception::BufferOverflow(), kWideToUtf8NewOverflow);
   array[written] = 0;
   return array.Release();
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/TaskAlloc.h"
+#include "support/TaskAllocFailure.h"
 
 namespace {
 
@@ -90,14 +91,14 @@ TEST(Exception, ThrowsFromStringsArePositioned) {
 
 TEST(Exception, MessageAllocationFailureIsBadAllocation) {
   LocalString detail("String offset out of range");
-  if (!platform::SetTaskAllocFailure(0)) GTEST_SKIP() << "the task allocator cannot be controlled here";
+  if (!support::FailingFrom::Available()) GTEST_SKIP() << "the task allocator cannot be controlled here";
+  support::FailingFrom failing(0);
   try {
     OutOfRange2 never(detail);
     ADD_FAILURE() << "built without memory";
   } catch (const std::bad_alloc& e) {
     EXPECT_STREQ(e.what(), "bad allocation");
   }
-  platform::SetTaskAllocFailure(-1);
 }
 
 }  // namespace

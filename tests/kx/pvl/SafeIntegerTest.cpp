@@ -5,6 +5,7 @@
 #include "kx/pvl/Allocation.h"
 #include "kx/pvl/Exception.h"
 #include "platform/TaskAlloc.h"
+#include "support/TaskAllocFailure.h"
 
 namespace {
 
@@ -73,21 +74,24 @@ TEST(SafeInteger, FlaggedFormsReportOverflow) {
 }
 
 TEST(Allocation, FailureIsTheLibrarysBadAllocation) {
-  if (!platform::SetTaskAllocFailure(0)) GTEST_SKIP() << "the task allocator cannot be controlled here";
+  if (!support::FailingFrom::Available()) GTEST_SKIP() << "the task allocator cannot be controlled here";
   void* block = nullptr;
-  try {
-    block = kx::pvl::Allocate(16);
-    ADD_FAILURE() << "no exception";
-  } catch (const std::bad_alloc& e) {
-    EXPECT_STREQ(e.what(), "bad allocation");
+  {
+    support::FailingFrom failing(0);
+    try {
+      block = kx::pvl::Allocate(16);
+      ADD_FAILURE() << "no exception";
+    } catch (const std::bad_alloc& e) {
+      EXPECT_STREQ(e.what(), "bad allocation");
+    }
+    EXPECT_EQ(kx::pvl::AllocateNoThrow(16), nullptr);
   }
-  EXPECT_EQ(kx::pvl::AllocateNoThrow(16), nullptr);
-  platform::SetTaskAllocFailure(-1);
   block = kx::pvl::Allocate(4);
-  platform::SetTaskAllocFailure(0);
-  EXPECT_THROW(kx::pvl::Reallocate(block, 64), kx::pvl::BadAllocation);
-  EXPECT_EQ(kx::pvl::ReallocateNoThrow(block, 64), nullptr);
-  platform::SetTaskAllocFailure(-1);
+  {
+    support::FailingFrom failing(0);
+    EXPECT_THROW(kx::pvl::Reallocate(block, 64), kx::pvl::BadAllocation);
+    EXPECT_EQ(kx::pvl::ReallocateNoThrow(block, 64), nullptr);
+  }
   // The old block is still valid after the failures.
   block = kx::pvl::Reallocate(block, 64);
   ASSERT_NE(block, nullptr);

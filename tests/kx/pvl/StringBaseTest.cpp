@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "StringTestText.h"
 #include "kx/pvl/Exception.h"
 #include "platform/TaskAlloc.h"
+#include "support/TaskAllocFailure.h"
 
 namespace {
 
@@ -15,19 +18,8 @@ using kx::pvl::exception::OutOfRange;
 using kx::pvl::exception::OutOfRange2;
 constexpr std::uint32_t npos = WideString::npos;
 
-// Makes every task allocation fail while it lives.
-class AllocationFailure {
- public:
-  AllocationFailure() { active_ = platform::SetTaskAllocFailure(0); }
-  ~AllocationFailure() { platform::SetTaskAllocFailure(-1); }
-  bool Active() const { return active_; }
-
- private:
-  bool active_;
-};
-
 #define REQUIRE_ALLOCATION_CONTROL() \
-  if (!platform::SetTaskAllocFailure(-1)) GTEST_SKIP() << "the task allocator cannot be controlled here"
+  if (!support::FailingFrom::Available()) GTEST_SKIP() << "the task allocator cannot be controlled here"
 
 TEST(StringBase, DefaultStringOwnsOneZeroUnit) {
   long before = platform::TaskAllocLiveBlocks();
@@ -45,6 +37,36 @@ TEST(StringBase, DefaultStringOwnsOneZeroUnit) {
   if (before >= 0) {
     EXPECT_EQ(platform::TaskAllocLiveBlocks(), before);
   }
+}
+
+TEST(StringBase, MoveConstructionTakesTheBufferAndLeavesAUsableEmptyString) {
+  static_assert(std::is_nothrow_move_constructible<WideString>::value, "containers would copy");
+  const long before = platform::TaskAllocLiveBlocks();
+  {
+    WideString source(W("abc"));
+    const unsigned short* buffer = source.CStr();
+    const long made = platform::TaskAllocLiveBlocks();
+    WideString moved(std::move(source));
+    EXPECT_EQ(platform::TaskAllocLiveBlocks(), made);
+    EXPECT_EQ(moved.CStr(), buffer);
+    EXPECT_EQ(moved, WideString(W("abc")));
+    // The moved-from string is empty and takes any change.
+    EXPECT_TRUE(source.IsEmpty());
+    EXPECT_EQ(source.CStr()[0], 0);
+    source.Append(W("xy"));
+    EXPECT_EQ(source.Length(), 2u);
+    WideString other(std::move(source));
+    source = moved;
+    EXPECT_EQ(source.Length(), 3u);
+    WideString third(std::move(source));
+    source.Reserve(10);
+    EXPECT_EQ(source.Capacity(), 10u);
+    WideString fourth(std::move(source));
+    source.Clear();
+    source.Erase(0, npos);
+    EXPECT_EQ(source.Find(W("a")), npos);
+  }
+  EXPECT_EQ(platform::TaskAllocLiveBlocks(), before);
 }
 
 TEST(StringBase, BuiltStringsAreTight) {
@@ -373,7 +395,7 @@ TEST(StringBase, FailedAllocationLeavesTheStringUnchanged) {
   LocalString xyz("xyz");
   const char* buffer = s.CStr();
   {
-    AllocationFailure failing;
+    support::FailingFrom failing(0);
     try {
       s.Append("defg");
       FAIL() << "no exception";
@@ -396,7 +418,7 @@ TEST(StringBase, ShrinkingWhenReallocationFailsKeepsAValidText) {
   LocalString replaced("abcdefghij");
   LocalString nothing;
   {
-    AllocationFailure failing;
+    support::FailingFrom failing(0);
     erased.Erase(1, 8);
     replaced.Replace(0, 9, nothing);
   }

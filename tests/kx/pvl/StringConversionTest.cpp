@@ -6,6 +6,7 @@
 #include "kx/pvl/Exception.h"
 #include "kx/pvl/Strings.h"
 #include "platform/TaskAlloc.h"
+#include "support/TaskAllocFailure.h"
 
 namespace {
 
@@ -166,16 +167,17 @@ TEST(StringConversion, FailedConversionsLeaveTheOldText) {
   if (before >= 0) {
     EXPECT_EQ(platform::TaskAllocLiveBlocks(), before + 1);
   }
-  if (!platform::SetTaskAllocFailure(-1)) GTEST_SKIP() << "the task allocator cannot be controlled here";
+  if (!support::FailingFrom::Available()) GTEST_SKIP() << "the task allocator cannot be controlled here";
   WideString w = W("abc");
   LocalString more("defgh");
   const unsigned short units[] = {'z', 'z', 0};
   LocalString l("abc");
-  platform::SetTaskAllocFailure(0);
-  EXPECT_THROW(w.Append(more), std::bad_alloc);
-  EXPECT_THROW(w = "replacement", std::bad_alloc);
-  EXPECT_THROW(l = units, std::bad_alloc);
-  platform::SetTaskAllocFailure(-1);
+  {
+    support::FailingFrom failing(0);
+    EXPECT_THROW(w.Append(more), std::bad_alloc);
+    EXPECT_THROW(w = "replacement", std::bad_alloc);
+    EXPECT_THROW(l = units, std::bad_alloc);
+  }
   EXPECT_EQ(Text(w), "abc");
   EXPECT_EQ(Text(l), "abc");
 }

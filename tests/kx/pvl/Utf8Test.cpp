@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "kx/pvl/Exception.h"
+#include "kx/pvl/TranscodingErrors.h"
 
 namespace {
 
+using kx::pvl::PositionOf;
 using kx::pvl::Utf8DecodeNext;
 using kx::pvl::Utf8ToWide;
 using kx::pvl::Utf8ToWideLength;
@@ -68,28 +70,28 @@ TEST(Utf8, RefusesInvalidSequences) {
   struct Case {
     const char* what;
     std::string bytes;
-    int line;
+    kx::pvl::TranscodingError place;
   } cases[] = {
-      {"overlong C0 80", "\xC0\x80", 61},
-      {"overlong C1 BF", "\xC1\xBF", 61},
-      {"lone continuation byte", "\x80", 61},
+      {"overlong C0 80", "\xC0\x80", kx::pvl::kUtf8BadTwoByte},
+      {"overlong C1 BF", "\xC1\xBF", kx::pvl::kUtf8BadTwoByte},
+      {"lone continuation byte", "\x80", kx::pvl::kUtf8BadTwoByte},
       {"two-byte lead then ASCII",
        "\xC3"
        "A",
-       61},
-      {"overlong E0 80 80", "\xE0\x80\x80", 75},
+       kx::pvl::kUtf8BadTwoByte},
+      {"overlong E0 80 80", "\xE0\x80\x80", kx::pvl::kUtf8BadThreeByte},
       {"three-byte lead with bad second byte",
        "\xE2"
        "A\x82",
-       75},
+       kx::pvl::kUtf8BadThreeByte},
       {"three-byte lead with bad third byte",
        "\xE2\x82"
        "A",
-       75},
-      {"four-byte sequence", "\xF0\x9F\x98\x80", 150},
-      {"byte FF", "\xFF", 150},
-      {"two-byte sequence cut by the end", "a\xC3", 171},
-      {"three-byte sequence cut by the end", "\xE2\x82", 171},
+       kx::pvl::kUtf8BadThreeByte},
+      {"four-byte sequence", "\xF0\x9F\x98\x80", kx::pvl::kUtf8FourByte},
+      {"byte FF", "\xFF", kx::pvl::kUtf8FourByte},
+      {"two-byte sequence cut by the end", "a\xC3", kx::pvl::kUtf8PastEndInRange},
+      {"three-byte sequence cut by the end", "\xE2\x82", kx::pvl::kUtf8PastEndInRange},
   };
   for (const Case& c : cases) {
     const char* b = c.bytes.data();
@@ -98,8 +100,8 @@ TEST(Utf8, RefusesInvalidSequences) {
       Utf8ToWideLength(b, e);
       ADD_FAILURE() << c.what;
     } catch (const InvalidSequence& x) {
-      EXPECT_EQ(x.Line(), c.line) << c.what;
-      EXPECT_STREQ(x.File(), "kx\\pvl\\Utf8ToWide") << c.what;
+      EXPECT_EQ(x.Line(), PositionOf(c.place).line) << c.what;
+      EXPECT_STREQ(x.File(), PositionOf(c.place).file) << c.what;
     }
     unsigned short out[8];
     EXPECT_THROW(Utf8ToWide(b, e, out, out + 8), InvalidSequence) << c.what;
@@ -130,7 +132,7 @@ TEST(Utf8, DecodeNext) {
     Utf8DecodeNext(b + 1, b + 3, u);
     ADD_FAILURE();
   } catch (const InvalidSequence& x) {
-    EXPECT_EQ(x.Line(), 322);
+    EXPECT_EQ(x.Line(), PositionOf(kx::pvl::kUtf8PastEndInDecodeNext).line);
   }
 }
 
@@ -189,7 +191,7 @@ TEST(Utf8, BadOutputBuffers) {
   try {
     Utf8ToWide(abc, abc + 3, nullptr, nullptr);
   } catch (const InvalidArgument& x) {
-    EXPECT_EQ(x.Line(), 272);
+    EXPECT_EQ(x.Line(), PositionOf(kx::pvl::kUtf8ToWideArgument).line);
   }
 }
 

@@ -6,6 +6,7 @@
 #include "kx/pvl/Allocation.h"
 #include "kx/pvl/Exception.h"
 #include "kx/pvl/SafeInteger.h"
+#include "kx/pvl/TranscodingErrors.h"
 #include "kx/pvl/osdep/OSException.h"
 #include "platform/TextServices.h"
 
@@ -15,14 +16,8 @@ namespace osdep {
 
 namespace {
 
-constexpr const char* kSourceCodePageID = "kx\\pvl\\osdep\\_GetCodePageID";
-constexpr const char* kSourceAnsiToWide = "kx\\pvl\\osdep\\AnsiToWide";
-constexpr const char* kSourceWideToAnsi = "kx\\pvl\\osdep\\WideToAnsi";
-
 // The system's last error is read here, right after the failing call.
-[[noreturn]] void ThrowLastError(const char* source, int line) {
-  throw exception::Locate(WinError(), source, line);
-}
+[[noreturn]] void ThrowLastError(TranscodingError place) { ThrowAt(WinError(), place); }
 
 int SystemCount(std::ptrdiff_t n) {
   if (n > INT_MAX) detail::ThrowSizeOverflow(__FILE__, __LINE__);
@@ -42,28 +37,31 @@ int ToNarrow(UINT page, const unsigned short* b, const unsigned short* e, char* 
 
 std::uint32_t MeasureWide(UINT page, const char* b, const char* e) {
   int n = ToWide(page, b, e, nullptr, 0);
-  if (n == 0) ThrowLastError(kSourceAnsiToWide, 142);
+  if (n == 0) ThrowLastError(kAnsiToWideMeasure);
   return static_cast<std::uint32_t>(n);
 }
 
 std::uint32_t MeasureNarrow(UINT page, const unsigned short* b, const unsigned short* e) {
   int n = ToNarrow(page, b, e, nullptr, 0);
-  if (n == 0) ThrowLastError(kSourceWideToAnsi, 151);
+  if (n == 0) ThrowLastError(kWideToAnsiMeasure);
   return static_cast<std::uint32_t>(n);
 }
 
 std::uint32_t ConvertWide(UINT page, const char* b, const char* e, unsigned short* out,
                           unsigned short*& outEnd) {
+  // At capacity 0 the system only measures; its count must not pass for units written.
+  if (outEnd == out) ThrowAt(WinError(ERROR_INSUFFICIENT_BUFFER), kAnsiToWideConvert);
   int n = ToWide(page, b, e, out, SystemCount(outEnd - out));
-  if (n == 0) ThrowLastError(kSourceAnsiToWide, 173);
+  if (n == 0) ThrowLastError(kAnsiToWideConvert);
   outEnd = out + n;
   return static_cast<std::uint32_t>(n);
 }
 
 std::uint32_t ConvertNarrow(UINT page, const unsigned short* b, const unsigned short* e, char* out,
                             char*& outEnd) {
+  if (outEnd == out) ThrowAt(WinError(ERROR_INSUFFICIENT_BUFFER), kWideToAnsiConvert);
   int n = ToNarrow(page, b, e, out, SystemCount(outEnd - out));
-  if (n == 0) ThrowLastError(kSourceWideToAnsi, 178);
+  if (n == 0) ThrowLastError(kWideToAnsiConvert);
   outEnd = out + n;
   return static_cast<std::uint32_t>(n);
 }
@@ -83,7 +81,7 @@ std::uint32_t _GetCodePageID(const char* name) {
   if (name[0] == '\0') return 0;
   if (std::strcmp(name, "US-ASCII") == 0) return 20127;
   if (std::strcmp(name, "cp932") == 0) return 932;
-  throw exception::Locate(exception::InvalidLocale(), kSourceCodePageID, 58);
+  ThrowAt(exception::InvalidLocale(), kCodePageName);
 }
 
 std::uint32_t AnsiToWideLength(const char* begin, const char* end, const char* name) {
@@ -164,11 +162,11 @@ char* WideToAnsiNew(const unsigned short* text, const char* name) {
 
 std::uint32_t AsciiToWide(const char* begin, const char* end, const char* name, unsigned short* out,
                           unsigned short*& outEnd) {
-  if (!IsAsciiName(name)) throw exception::Locate(exception::InvalidLocale(), kSourceAnsiToWide, 103);
+  if (!IsAsciiName(name)) ThrowAt(exception::InvalidLocale(), kAsciiToWideName);
   std::ptrdiff_t n = end - begin;
   // The buffer condition is reported as detected; the thread's last error
   // belongs to whatever system call came before.
-  if (n > outEnd - out) throw exception::Locate(WinError(ERROR_INSUFFICIENT_BUFFER), kSourceAnsiToWide, 111);
+  if (n > outEnd - out) ThrowAt(WinError(ERROR_INSUFFICIENT_BUFFER), kAsciiToWideBuffer);
   for (std::ptrdiff_t i = 0; i < n; ++i) out[i] = static_cast<unsigned char>(begin[i]);
   outEnd = out + n;
   return static_cast<std::uint32_t>(n);
@@ -176,9 +174,9 @@ std::uint32_t AsciiToWide(const char* begin, const char* end, const char* name, 
 
 std::uint32_t WideToAscii(const unsigned short* begin, const unsigned short* end, const char* name, char* out,
                           char*& outEnd) {
-  if (!IsAsciiName(name)) throw exception::Locate(exception::InvalidLocale(), kSourceWideToAnsi, 104);
+  if (!IsAsciiName(name)) ThrowAt(exception::InvalidLocale(), kWideToAsciiName);
   std::ptrdiff_t n = end - begin;
-  if (n > outEnd - out) throw exception::Locate(WinError(ERROR_INSUFFICIENT_BUFFER), kSourceWideToAnsi, 112);
+  if (n > outEnd - out) ThrowAt(WinError(ERROR_INSUFFICIENT_BUFFER), kWideToAsciiBuffer);
   for (std::ptrdiff_t i = 0; i < n; ++i) out[i] = begin[i] <= 0xFF ? static_cast<char>(begin[i]) : '?';
   outEnd = out + n;
   return static_cast<std::uint32_t>(n);

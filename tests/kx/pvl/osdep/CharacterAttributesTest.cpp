@@ -12,8 +12,9 @@ using kx::pvl::exception::InvalidArgument2;
 using kx::pvl::osdep::CharacterAttributes;
 
 TEST(CharacterAttributes, ConstructionByName) {
-  EXPECT_NO_THROW(CharacterAttributes("C"));
-  EXPECT_NO_THROW(CharacterAttributes(std::string("C")));
+  // Both forms of the name make working attributes.
+  EXPECT_EQ(CharacterAttributes("C").ToUpper(static_cast<unsigned short>('q')), 'Q');
+  EXPECT_TRUE(CharacterAttributes(std::string("C")).IsDigit('7'));
   for (const char* name : {"no_SUCH.locale-name", "C.NOT-A-CHARSET@x"}) {
     try {
       CharacterAttributes attributes(name);

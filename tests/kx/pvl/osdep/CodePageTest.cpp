@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "kx/pvl/Exception.h"
+#include "kx/pvl/TranscodingErrors.h"
 #include "kx/pvl/osdep/OSException.h"
 #include "platform/TextServices.h"
 
 namespace {
 
+using kx::pvl::PositionOf;
 using kx::pvl::exception::InvalidLocale;
 using kx::pvl::osdep::_GetCodePageID;
 using kx::pvl::osdep::AnsiToWide;
@@ -58,8 +60,8 @@ TEST(CodePage, KnownNames) {
       _GetCodePageID(name);
       ADD_FAILURE() << name;
     } catch (const InvalidLocale& x) {
-      EXPECT_EQ(x.Line(), 58) << name;
-      EXPECT_STREQ(x.File(), "kx\\pvl\\osdep\\_GetCodePageID") << name;
+      EXPECT_EQ(x.Line(), PositionOf(kx::pvl::kCodePageName).line) << name;
+      EXPECT_STREQ(x.File(), PositionOf(kx::pvl::kCodePageName).file) << name;
     }
     // Even an empty range resolves the name first.
     const char* none = "";
@@ -120,25 +122,31 @@ TEST(CodePage, EmptyRangesMakeNoSystemCall) {
 }
 
 TEST(CodePage, ShortBufferFailsWithTheSystemError) {
-  const char* abc = "abc";
-  unsigned short units[2];
-  unsigned short* uend = units + 2;
-  try {
-    AnsiToWide(abc, abc + 3, "", units, uend);
-    ADD_FAILURE();
-  } catch (const WinError& x) {
-    EXPECT_EQ(x.OsErrorCode(), static_cast<std::uint32_t>(ERROR_INSUFFICIENT_BUFFER));
-    EXPECT_EQ(x.Line(), 173);
-  }
-  unsigned short wide[] = {'a', 'b', 'c'};
-  char bytes[2];
-  char* bend = bytes + 2;
-  try {
-    WideToAnsi(wide, wide + 3, "cp932", bytes, bend);
-    ADD_FAILURE();
-  } catch (const WinError& x) {
-    EXPECT_EQ(x.OsErrorCode(), static_cast<std::uint32_t>(ERROR_INSUFFICIENT_BUFFER));
-    EXPECT_EQ(x.Line(), 178);
+  // Capacity 0 too: the system would only measure there.
+  for (std::ptrdiff_t capacity : {2, 0}) {
+    const char* abc = "abc";
+    unsigned short units[2];
+    unsigned short* uend = units + capacity;
+    try {
+      AnsiToWide(abc, abc + 3, "", units, uend);
+      ADD_FAILURE() << capacity;
+    } catch (const WinError& x) {
+      EXPECT_EQ(x.OsErrorCode(), static_cast<std::uint32_t>(ERROR_INSUFFICIENT_BUFFER)) << capacity;
+      EXPECT_EQ(x.Line(), PositionOf(kx::pvl::kAnsiToWideConvert).line) << capacity;
+      EXPECT_STREQ(x.File(), PositionOf(kx::pvl::kAnsiToWideConvert).file) << capacity;
+    }
+    EXPECT_EQ(uend, units + capacity);
+    unsigned short wide[] = {'a', 'b', 'c'};
+    char bytes[2];
+    char* bend = bytes + capacity;
+    try {
+      WideToAnsi(wide, wide + 3, "cp932", bytes, bend);
+      ADD_FAILURE() << capacity;
+    } catch (const WinError& x) {
+      EXPECT_EQ(x.OsErrorCode(), static_cast<std::uint32_t>(ERROR_INSUFFICIENT_BUFFER)) << capacity;
+      EXPECT_EQ(x.Line(), PositionOf(kx::pvl::kWideToAnsiConvert).line) << capacity;
+    }
+    EXPECT_EQ(bend, bytes + capacity);
   }
 }
 
@@ -196,13 +204,13 @@ TEST(CodePage, AsciiPair) {
     AsciiToWide(bytes, bytes + 2, "cp932", units, uend);
     ADD_FAILURE();
   } catch (const InvalidLocale& x) {
-    EXPECT_EQ(x.Line(), 103);
+    EXPECT_EQ(x.Line(), PositionOf(kx::pvl::kAsciiToWideName).line);
   }
   try {
     WideToAscii(wide, wide, "cp932", out, oend);
     ADD_FAILURE();
   } catch (const InvalidLocale& x) {
-    EXPECT_EQ(x.Line(), 104);
+    EXPECT_EQ(x.Line(), PositionOf(kx::pvl::kWideToAsciiName).line);
   }
 }
 
@@ -218,7 +226,7 @@ TEST(CodePage, AsciiPairReportsFullBuffer) {
       ADD_FAILURE();
     } catch (const WinError& x) {
       EXPECT_EQ(x.OsErrorCode(), static_cast<std::uint32_t>(ERROR_INSUFFICIENT_BUFFER));
-      EXPECT_EQ(x.Line(), 111);
+      EXPECT_EQ(x.Line(), PositionOf(kx::pvl::kAsciiToWideBuffer).line);
     }
     EXPECT_EQ(uend, units + 2);
 
@@ -231,7 +239,7 @@ TEST(CodePage, AsciiPairReportsFullBuffer) {
       ADD_FAILURE();
     } catch (const WinError& x) {
       EXPECT_EQ(x.OsErrorCode(), static_cast<std::uint32_t>(ERROR_INSUFFICIENT_BUFFER));
-      EXPECT_EQ(x.Line(), 112);
+      EXPECT_EQ(x.Line(), PositionOf(kx::pvl::kWideToAsciiBuffer).line);
     }
   }
 }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/TaskAlloc.h"
+#include "support/TaskAllocFailure.h"
 
 namespace {
 
@@ -45,18 +46,20 @@ TEST(NarrowStringTest, AssignAppendClearAndMove) {
 }
 
 TEST(NarrowStringTest, WithoutMemoryTheOldTextStays) {
-  if (!platform::SetTaskAllocFailure(-1)) GTEST_SKIP() << "the task allocator cannot be controlled here";
+  if (!support::FailingFrom::Available()) GTEST_SKIP() << "the task allocator cannot be controlled here";
   NarrowString s("old");
-  platform::SetTaskAllocFailure(0);
-  EXPECT_THROW(s.Assign("new"), std::bad_alloc);
-  EXPECT_THROW(s.Append("er"), std::bad_alloc);
-  s.Assign("");  // an empty text needs no memory
-  platform::SetTaskAllocFailure(-1);
+  {
+    support::FailingFrom failing(0);
+    EXPECT_THROW(s.Assign("new"), std::bad_alloc);
+    EXPECT_THROW(s.Append("er"), std::bad_alloc);
+    s.Assign("");  // an empty text needs no memory
+  }
   EXPECT_STREQ(s.CStr(), "");
   s = "old";
-  platform::SetTaskAllocFailure(0);
-  EXPECT_THROW(s.Assign("new"), std::bad_alloc);
-  platform::SetTaskAllocFailure(-1);
+  {
+    support::FailingFrom failing(0);
+    EXPECT_THROW(s.Assign("new"), std::bad_alloc);
+  }
   EXPECT_STREQ(s.CStr(), "old");
 }
 
