@@ -186,7 +186,7 @@ class ToInstCv : public TaskAllocated {
   // 35, 20, 157, 27, 81 or a read's code; a status answers false.
   bool MatchesCondition(const ToFilterCv::Condition* condition, std::int32_t& status);
 
-  // The store, for the reverse index.
+  // The value store itself, for the members beside its slots.
   ToInstInCv* Store() const { return store_; }
 
  private:

@@ -15,6 +15,7 @@
 
 namespace {
 
+// Set while a model destroys its entities.
 bool g_tearingDown = false;
 
 constexpr unsigned short kBlank = 32;
@@ -73,6 +74,7 @@ ToStructureCv::ToStructureCv() {
 
 ToStructureCv::~ToStructureCv() {
   for (std::int32_t i = 0; i < entityCount_; ++i) entities_[i]->DeleteInstances(3);
+  // The entities have no instances left to delete one by one as they go.
   g_tearingDown = true;
   for (std::int32_t i = 0; i < entityCount_; ++i) entities_[i]->DeletingDestructor(1);
   g_tearingDown = false;
