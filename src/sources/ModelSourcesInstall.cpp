@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "sources/ExpressWriter.h"
 #include "sources/ReaderEntry.h"
 #include "sources/ToBaseModelBuilderCv.h"
 #include "store/ModelSources.h"
@@ -28,7 +29,7 @@ const ToModelSourcesCv kModelSources = {
     [](ToStructureCv& model, std::FILE* stream, std::int32_t logFlag) {
       return ReadStepOrExpressSection(&model, stream, logFlag);
     },                       // readSection
-    nullptr,                 // writeExpress
+    &WriteExpressSchema,     // writeExpress
     nullptr,                 // writeStep
 };
 
