@@ -9,6 +9,8 @@
 
 #include "platform/FileServices.h"
 #include "platform/TimeServices.h"
+#include "sources/AsciiText.h"
+#include "sources/StepHeaderTable.h"
 #include "sources/TextFileSink.h"
 #include "store/IEnumCv.h"
 #include "store/ToAttributeCv.h"
@@ -19,7 +21,6 @@
 namespace {
 
 const unsigned short kWrite[] = {'w', 0};
-constexpr Corvane::AsciiWide<14> kHeaderSchema("header_schema");
 constexpr Corvane::AsciiWide<11> kDefaultSchema("brevo_tam1");
 
 // By AGGRTYPE 0 to 3.
@@ -148,7 +149,7 @@ class ExpressSchemaWriter {
     const std::int32_t entityCount = model_.CountEntities();
     for (std::int32_t p = 1; p <= entityCount; ++p) {
       ToEntityCv* entity = model_.EntityAt(p);
-      if (entity->SchemaNameRef().Compare(kHeaderSchema.CStr()) != 0) WriteEntity(*entity);
+      if (!EqualsAscii(entity->SchemaNameRef(), kHeaderSchemaName)) WriteEntity(*entity);
     }
     out_.Put("\nEND_SCHEMA;\n");
   }
