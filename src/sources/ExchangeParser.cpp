@@ -10,6 +10,8 @@
 int ParseExchangeFile() {
   ParserState& parser = ReaderState().parser;
   parser.stacks.allocationFailed = false;
+  // No value of an earlier read reaches this one.
+  exchangelval = ExchangeTokenValue{};
   int result = 0;
   try {
     result = exchangeparse();

@@ -197,8 +197,10 @@ std::size_t ReadInput(std::FILE* stream, char* buffer, std::size_t size) {
     if (std::ferror(stream)) Fatal("read() in flex scanner failed");
     return 0;
   }
-  std::size_t written = 0;
-  for (std::size_t i = 0; i < n; ++i) {
+  char* cr = static_cast<char*>(std::memchr(buffer, '\r', n));
+  if (cr == nullptr) return n;
+  std::size_t written = static_cast<std::size_t>(cr - buffer);
+  for (std::size_t i = written; i < n; ++i) {
     if (buffer[i] == '\r') {
       if (i + 1 < n) {
         if (buffer[i + 1] == '\n') continue;

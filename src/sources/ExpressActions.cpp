@@ -2,8 +2,10 @@
 
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "sources/AsciiText.h"
+#include "sources/EntitySwitchGuard.h"
 #include "sources/ExchangeParser.h"
 #include "sources/ExchangeScanner.h"
 #include "sources/ExpressPostProcessing.h"
@@ -32,37 +34,39 @@ WideString TokenText(const ExchangeTokenValue& value) { return WidenAscii(value.
 
 bool TextIs(const ExchangeTokenValue& value, const char* word) { return std::strcmp(value.text, word) == 0; }
 
-// Clears an entity's switch however the action ends.
-class SwitchGuard {
- public:
-  SwitchGuard(ToEntityCv* entity, void (ToEntityCv::*set)(std::int32_t), bool on) : entity_(entity), set_(set), on_(on) {
-    if (on_) (entity_->*set_)(1);
-  }
-  ~SwitchGuard() {
-    if (on_) (entity_->*set_)(0);
-  }
-  SwitchGuard(const SwitchGuard&) = delete;
-  SwitchGuard& operator=(const SwitchGuard&) = delete;
-
- private:
-  ToEntityCv* entity_;
-  void (ToEntityCv::*set_)(std::int32_t);
-  bool on_;
-};
-
 ExpressReadState& Express() { return ReaderState().express; }
 ToStructureCv& Model() { return *ReaderState().model; }
 
-// The model's entity of that name, or a placeholder (id -999) made for it.
-ToEntityCv* EntityOrPlaceholder(const WideString& name) {
+// The key of a name in the read's table of known entities: names are ASCII, and while the model's
+// case flag is 0 they compare ignoring case.
+std::string EntityKey(const WideString& name) {
+  const bool fold = Model().GetCaseFlag() == 0;
+  std::string key(name.Length(), '\0');
+  for (std::uint32_t i = 0; i < name.Length(); ++i) {
+    const unsigned short c = name[i];
+    key[i] = static_cast<char>(fold && c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+  }
+  return key;
+}
+
+// The model's entity of that name, or one made for it with the id given. A name met for the first
+// time is mostly new, so making the entity comes first and looking it up only when the name is taken.
+ToEntityCv* EntityOrNew(const WideString& name, std::int32_t id) {
+  ExpressReadState& x = Express();
+  std::string key = EntityKey(name);
+  auto known = x.known.find(key);
+  if (known != x.known.end()) return known->second;
   ToStructureCv& model = Model();
-  ToEntityCv* entity = model.FindEntityByStoredName(name);
-  if (entity != nullptr) return entity;
-  entity = model.CreateEntity(name, -999);
-  // The name is neither empty nor taken, so only memory can be missing.
+  ToEntityCv* entity = model.CreateEntity(name, id);
+  if (entity == nullptr) entity = model.FindEntityByStoredName(name);
+  // The name is not empty, so only memory can be missing.
   if (entity == nullptr) throw std::bad_alloc();
+  x.known.emplace(std::move(key), entity);
   return entity;
 }
+
+// A placeholder (id -999) stands for a name used before or without its declaration.
+ToEntityCv* EntityOrPlaceholder(const WideString& name) { return EntityOrNew(name, -999); }
 
 bool IsSeparator(unsigned short c) { return c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == ' '; }
 
@@ -89,16 +93,8 @@ void OnSchemaHead(const ExchangeTokenValue& name) {
 void OnEntityHead(const ExchangeTokenValue& name) {
   ExpressReadState& x = Express();
   ++x.entityCounter;
-  const WideString entityName = TokenText(name);
-  ToStructureCv& model = Model();
-  ToEntityCv* entity = model.FindEntityByStoredName(entityName);
-  if (entity != nullptr) {
-    entity->SetEntityId(x.entityCounter);
-  } else {
-    entity = model.CreateEntity(entityName, x.entityCounter);
-    if (entity == nullptr) throw std::bad_alloc();
-  }
-  x.entity = entity;
+  x.entity = EntityOrNew(TokenText(name), x.entityCounter);
+  x.entity->SetEntityId(x.entityCounter);
   x.inverseSection = 0;
 }
 
@@ -116,7 +112,7 @@ void OnSupertypeOf() {
   ExpressReadState& x = Express();
   {
     // With the flag set each sub-entity goes to the front, so the list ends in the order written.
-    SwitchGuard supertype(x.entity, &ToEntityCv::SetSupertypeFlag, true);
+    EntitySwitchGuard supertype(x.entity, &ToEntityCv::SetSupertypeFlag);
     for (std::size_t i = x.names.size(); i-- > 0;) x.entity->AddSubEntity(EntityOrPlaceholder(x.names[i]));
   }
   x.names.clear();
@@ -144,16 +140,17 @@ void OnAttribute() {
   ExpressReadState& x = Express();
   ToEntityCv* entity = x.entity;
   const WideString& name = x.attributeName;
-  const bool redefined = entity->FindAttributeIndex(name) != 0;
-  {
-    SwitchGuard redefine(entity, &ToEntityCv::SetRedefineAttributes, redefined);
-    if (x.dataType == dtReference) {
-      entity->AddReferenceAttribute(name, EntityOrPlaceholder(x.namedType), x.aggregateFlag, x.lowerBound,
-                                    x.upperBound);
-    } else {
-      entity->AddTypedAttribute(name, x.dataType, x.aggregateFlag, x.lowerBound, x.upperBound);
-    }
-    if (redefined) entity->SetAttributeFlag(name, WideString(kInherited.CStr()), 2);
+  ToEntityCv* target = x.dataType == dtReference ? EntityOrPlaceholder(x.namedType) : nullptr;
+  auto add = [&] {
+    return target != nullptr ? entity->AddReferenceAttribute(name, target, x.aggregateFlag, x.lowerBound, x.upperBound)
+                             : entity->AddTypedAttribute(name, x.dataType, x.aggregateFlag, x.lowerBound, x.upperBound);
+  };
+  // An attribute of a name the entity has already is added again with the redefine switch set, so
+  // that it replaces the old one.
+  if (add() == cErrAttributeExists) {
+    EntitySwitchGuard redefine(entity, &ToEntityCv::SetRedefineAttributes);
+    add();
+    entity->SetAttributeFlag(name, WideString(kInherited.CStr()), 2);
   }
   if (x.optionalFlag != 0) entity->SetAttributeFlag(name, WideString(kOptional.CStr()), 1);
   if (x.inverseSection != 0) entity->SetInverseAttribute(name, x.partnerName);
@@ -290,6 +287,8 @@ void OnTypeDeclaration(const ExchangeTokenValue& name) {
 void OnEndOfSchema() {
   static const char kDone[] = "\nExpress-File read successfully.\n";
   TraceScannerToken(kDone, sizeof kDone - 1, "");
+  // The steps below delete entities.
+  Express().known.clear();
   ToStructureCv& model = Model();
   MapExpressTypesToDataTypes(model);
   const WideString& schema = Express().schemaName;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sources/AsciiText.h"
+#include "sources/EntitySwitchGuard.h"
 #include "store/IEnumCv.h"
 #include "store/ToAttributeCv.h"
 #include "store/ToEntityCv.h"
@@ -43,18 +44,6 @@ std::int32_t AliasDataType(const WideString& upperWord, std::size_t rows) {
 
 struct OrdinalLess {
   bool operator()(const WideString& a, const WideString& b) const { return a.Compare(b) < 0; }
-};
-
-// Sets an entity's redefine switch for as long as it lives.
-class Redefining {
- public:
-  explicit Redefining(ToEntityCv* entity) : entity_(entity) { entity_->SetRedefineAttributes(1); }
-  ~Redefining() { entity_->SetRedefineAttributes(0); }
-  Redefining(const Redefining&) = delete;
-  Redefining& operator=(const Redefining&) = delete;
-
- private:
-  ToEntityCv* entity_;
 };
 
 bool HasTarget(ToAttributeCv* attribute, const ToEntityCv* entity) {
@@ -122,6 +111,28 @@ class TypeMapper {
       deciding = next->second;
       value = model_.GetTypeValue(deciding);
     }
+    // What the entry makes of an attribute is the same for every attribute that uses it.
+    Mapping mapping;
+    mapping.value = value;
+    mapping.deciding = deciding;
+    if (value == 2) {
+      std::int32_t words = 0;
+      model_.GetTypeWordCount(deciding, words);
+      for (std::int32_t k = 2; k <= words; ++k) {
+        ToEntityCv* target = FindLiving(model_.GetTypeWord(deciding, k));
+        if (target != nullptr) mapping.targets.push_back(target);
+      }
+    } else if (value == 3) {
+      const WideString base = ToStructureCv::ToUpperAscii(model_.GetTypeWord(deciding, 2));
+      mapping.dataType = AliasDataType(ToStructureCv::ToUpperAscii(model_.GetTypeWord(t, 1)), kTypeNameRows);
+      if (mapping.dataType < 0) mapping.dataType = AliasDataType(base, sizeof kAliasRows / sizeof kAliasRows[0]);
+      if (mapping.dataType == dtI16 && EqualsAscii(base, "BOOLEAN")) mapping.logical = 1;
+      if (mapping.dataType == dtI16 && EqualsAscii(base, "LOGICAL")) mapping.logical = 2;
+      if (mapping.dataType < 0) {
+        ToEntityCv* target = FindLiving(base);
+        if (target != nullptr) mapping.targets.push_back(target);
+      }
+    }
     // In model order; replacements may add uses to other placeholders, not to the ones read here.
     std::vector<Use> uses = uses_[placeholder];
     std::sort(uses.begin(), uses.end());
@@ -131,7 +142,7 @@ class TypeMapper {
       if (removedSet_.count(entity) != 0) continue;
       ToAttributeCv* attribute = entity->AttributeAt(use.attribute);
       if (attribute == nullptr || attribute->DataType() != dtReference || !HasTarget(attribute, placeholder)) continue;
-      Replace(use, entity, attribute, t, deciding, value);
+      Replace(use, entity, attribute, mapping);
     }
     if (model_.IsDeletable(placeholder)) {
       removed_.push_back(placeholder);
@@ -139,42 +150,35 @@ class TypeMapper {
     }
   }
 
-  void Replace(const Use& use, ToEntityCv* entity, ToAttributeCv* attribute, std::int32_t t, std::int32_t deciding,
-               std::uint32_t value) {
-    Redefining redefining(entity);
+  // What a type entry makes of the attributes that use it: a select's targets; an alias's data type
+  // (with its LOGICAL word) or, without one, the entity its base word names.
+  struct Mapping {
+    std::uint32_t value = 0;
+    std::int32_t deciding = 0;
+    std::int32_t dataType = -1;
+    std::int32_t logical = 0;
+    std::vector<ToEntityCv*> targets;
+  };
+
+  void Replace(const Use& use, ToEntityCv* entity, ToAttributeCv* attribute, const Mapping& mapping) {
+    if (mapping.dataType < 0 && mapping.targets.empty()) return;
+    EntitySwitchGuard redefining(entity, &ToEntityCv::SetRedefineAttributes);
     std::int32_t minimum = 0;
     std::int32_t maximum = 0;
     attribute->GetBounds(minimum, maximum);
     const WideString name = attribute->StoredName();
     const std::int32_t sequence = attribute->SequenceFlag();
-    if (value == 2) {
-      std::vector<ToEntityCv*> targets;
-      std::int32_t words = 0;
-      model_.GetTypeWordCount(deciding, words);
-      for (std::int32_t k = 2; k <= words; ++k) {
-        ToEntityCv* target = FindLiving(model_.GetTypeWord(deciding, k));
-        if (target != nullptr) targets.push_back(target);
-      }
-      if (targets.empty()) return;
-      entity->AddReferenceAttributeMulti(name, targets.data(), static_cast<std::int32_t>(targets.size()), sequence,
-                                         minimum, maximum);
+    if (mapping.value == 2) {
+      entity->AddReferenceAttributeMulti(name, mapping.targets.data(), static_cast<std::int32_t>(mapping.targets.size()),
+                                         sequence, minimum, maximum);
       entity->SetAttributePropertyAt(use.attribute, ToAttributeCv::kDefType, 2);
-      entity->SetAttributePropertyAt(use.attribute, ToAttributeCv::kTypeEntry, deciding);
+      entity->SetAttributePropertyAt(use.attribute, ToAttributeCv::kTypeEntry, mapping.deciding);
       NoteReferences(use.entity, use.attribute);
-    } else if (value == 3) {
-      const WideString base = ToStructureCv::ToUpperAscii(model_.GetTypeWord(deciding, 2));
-      std::int32_t dataType = AliasDataType(ToStructureCv::ToUpperAscii(model_.GetTypeWord(t, 1)), kTypeNameRows);
-      if (dataType < 0) dataType = AliasDataType(base, sizeof kAliasRows / sizeof kAliasRows[0]);
-      if (dataType >= 0) {
-        entity->AddTypedAttribute(name, dataType, sequence, minimum, maximum);
-        if (dataType == dtI16 && (EqualsAscii(base, "BOOLEAN") || EqualsAscii(base, "LOGICAL"))) {
-          entity->SetAttributePropertyAt(use.attribute, ToAttributeCv::kLogical, EqualsAscii(base, "BOOLEAN") ? 1 : 2);
-        }
-        return;
-      }
-      ToEntityCv* target = FindLiving(base);
-      if (target == nullptr) return;
-      entity->AddReferenceAttribute(name, target, sequence, minimum, maximum);
+    } else if (mapping.dataType >= 0) {
+      entity->AddTypedAttribute(name, mapping.dataType, sequence, minimum, maximum);
+      if (mapping.logical != 0) entity->SetAttributePropertyAt(use.attribute, ToAttributeCv::kLogical, mapping.logical);
+    } else {
+      entity->AddReferenceAttribute(name, mapping.targets[0], sequence, minimum, maximum);
       NoteReferences(use.entity, use.attribute);
     }
   }
@@ -210,7 +214,7 @@ void ConvertEnumerationReferences(ToStructureCv& model) {
       Corvane::IEnumCv* enumeration = model.FindEnum(target->GetName());
       if (enumeration == nullptr) continue;
       try {
-        Redefining redefining(entity);
+        EntitySwitchGuard redefining(entity, &ToEntityCv::SetRedefineAttributes);
         std::int32_t minimum = 0;
         std::int32_t maximum = 0;
         attribute->GetBounds(minimum, maximum);

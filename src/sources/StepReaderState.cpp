@@ -56,10 +56,17 @@ void HeldBlocks<N>::FreeAll() {
 template struct HeldBlocks<8>;
 template struct HeldBlocks<4>;
 
-StepReaderState& ReaderState() {
+namespace reader_state_detail {
+
+StepReaderState* made = nullptr;
+
+StepReaderState& Make() {
   static StepReaderState state;
+  made = &state;
   return state;
 }
+
+}  // namespace reader_state_detail
 
 void BeginRead(ToStructureCv* model) {
   StepReaderState& state = ReaderState();
@@ -80,6 +87,7 @@ void EndRead() {
   state.texts.Clear();
   // Released without allocating: this runs on the way out of failed reads too.
   std::vector<WideString>().swap(state.express.names);
+  std::unordered_map<std::string, ToEntityCv*>().swap(state.express.known);
   state.express.entity = nullptr;
   state.model = nullptr;
 }

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "kx/pvl/Strings.h"
@@ -48,6 +50,9 @@ struct ParserState {
 struct ExpressReadState {
   ToEntityCv* entity = nullptr;
   std::int32_t entityCounter = 0;
+  // The entities this read has looked up or made, by name folded as the model compares names: a
+  // schema names the same entities over and over. Nothing deletes an entity while a schema is read.
+  std::unordered_map<std::string, ToEntityCv*> known;
   WideString schemaName;
   std::vector<WideString> names;
   // The text of the last ONEOF / AND / ANDOR word of a supertype expression.
@@ -83,7 +88,17 @@ struct StepReaderState {
   // The STEP reading state is added with the STEP reader.
 };
 
-StepReaderState& ReaderState();
+namespace reader_state_detail {
+// Set once the state is made.
+extern StepReaderState* made;
+StepReaderState& Make();
+}  // namespace reader_state_detail
+
+// The state is made at its first use; that can throw std::bad_alloc.
+inline StepReaderState& ReaderState() {
+  StepReaderState* made = reader_state_detail::made;
+  return made != nullptr ? *made : reader_state_detail::Make();
+}
 
 // Starts a read into the model with the state as at the first read of a process; throws
 // std::bad_alloc.

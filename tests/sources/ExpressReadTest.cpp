@@ -20,7 +20,7 @@ namespace {
 class ExpressReadTest : public reader_test::ReaderFixture {};
 
 TEST_F(ExpressReadTest, FixturesReadIntoTheirReviewedModels) {
-  for (const char* name : {"constraints", "inheritance", "keywords", "comments", "types"}) {
+  for (const char* name : {"constraints", "inheritance", "keywords", "comments", "types", "protocol_style"}) {
     model_ = NewModel();
     ASSERT_EQ(ReadPath(FixturePath(std::string(name) + ".exp")), cErrOk) << name << "\n" << output_;
     reader_test::ExpectGolden(Printed(), name);
@@ -108,6 +108,20 @@ TEST_F(ExpressReadTest, LongEnumerationsAndLongTokens) {
   ASSERT_EQ(model_->CountEntities(), 1);
   EXPECT_EQ(Ascii(model_->EntityAt(1)->StoredName()), name);
   EXPECT_EQ(model_->EntityAt(1)->AttributeAt(1)->GetEnum(), big);
+}
+
+TEST_F(ExpressReadTest, ALatticeOfSharedSupertypesReads) {
+  // Each entity a subtype of the two before it: the paths up from the last one number in the
+  // billions, the entities 60.
+  std::string schema = "SCHEMA lattice;\nENTITY e0; a0 : INTEGER; END_ENTITY;\nENTITY e1 SUBTYPE OF (e0); END_ENTITY;\n";
+  for (int i = 2; i < 60; ++i) {
+    schema += "ENTITY e" + std::to_string(i) + " SUBTYPE OF (e" + std::to_string(i - 1) + ", e" +
+              std::to_string(i - 2) + "); END_ENTITY;\n";
+  }
+  schema += "END_SCHEMA;\n";
+  ASSERT_EQ(ReadText(schema), cErrOk) << output_;
+  ASSERT_EQ(model_->CountEntities(), 60);
+  EXPECT_EQ(model_->EntityAt(60)->CountAttributes(), 1) << "the shared attribute arrives once";
 }
 
 }  // namespace

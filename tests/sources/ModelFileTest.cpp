@@ -14,7 +14,7 @@ using model_test::Ascii;
 using model_test::ThrownCode;
 using model_test::W;
 using reader_test::Path;
-using reader_test::ReadWholeFile;
+using reader_test::ReadTextFile;
 using reader_test::WriteTempFile;
 
 namespace {
@@ -33,7 +33,7 @@ TEST_F(ModelFileTest, ReadFileTakesTheLogNameOnlyWithTheLogFlag) {
   EXPECT_EQ(model_->ReadFile(Path(input), 1, Path(log)), cErrOk);
   ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(Ascii(model_->GetOptionText(ToStructureCv::kOptionLogFile)), log);
-  EXPECT_NE(ReadWholeFile(log).find("Status=0"), std::string::npos);
+  EXPECT_NE(ReadTextFile(log).find("Status=0"), std::string::npos);
 }
 
 TEST_F(ModelFileTest, LoadByBasePathStopsAtAFailingSchema) {

@@ -45,16 +45,17 @@ TEST_F(PostProcessingTest, InheritanceRunsFromTheTopDown) {
 }
 
 TEST_F(PostProcessingTest, EntitiesBeyond500LevelsInheritNothing) {
-  ToEntityCv* above = MakeWith("e0", "a0");
-  for (int level = 1; level < 502; ++level) {
-    ToEntityCv* entity = MakeWith("e" + std::to_string(level), ("a" + std::to_string(level)).c_str());
+  // Only the top has an attribute; every level down to 500 receives it.
+  ToEntityCv* above = MakeWith("e1", "top");
+  for (int level = 2; level <= 502; ++level) {
+    ToEntityCv* entity = Make(("e" + std::to_string(level)).c_str());
     ASSERT_EQ(entity->AddSuperEntity(above), cErrOk);
     above = entity;
   }
   EXPECT_EQ(InheritSupertypeAttributes(*model_), 500);
-  EXPECT_EQ(model_->EntityAt(500)->CountAttributes(), 500);
-  EXPECT_EQ(model_->EntityAt(501)->CountAttributes(), 1);
-  EXPECT_EQ(model_->EntityAt(502)->CountAttributes(), 1);
+  EXPECT_EQ(Attributes(model_->EntityAt(500)), "top");
+  EXPECT_EQ(Attributes(model_->EntityAt(501)), "");
+  EXPECT_EQ(Attributes(model_->EntityAt(502)), "");
 }
 
 TEST_F(PostProcessingTest, CollectSupertypesReachesEveryEntityBelowOnce) {

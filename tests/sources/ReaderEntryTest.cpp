@@ -16,6 +16,7 @@ using model_test::Ascii;
 using model_test::NewModel;
 using model_test::W;
 using reader_test::Path;
+using reader_test::ReadTextFile;
 using reader_test::ReadWholeFile;
 using reader_test::WriteTempFile;
 
@@ -71,24 +72,24 @@ TEST_F(ReaderEntryTest, AFailedReadKeepsWhatItBuilt) {
 TEST_F(ReaderEntryTest, TheReadLogRepeatsTheTokensAndEndsWithTheStatus) {
   const std::string log = UseLog();
   ASSERT_EQ(ReadText(std::string("(* leading text is not logged *)\n") + kSmall, 1), cErrOk);
-  EXPECT_EQ(ReadWholeFile(log), std::string(kSmall) + "\nExpress-File read successfully.\nStatus=0\n");
+  EXPECT_EQ(ReadTextFile(log), std::string(kSmall) + "\nExpress-File read successfully.\nStatus=0\n");
 
   model_ = NewModel();
   UseLog();
   const std::string name(200, 'n');
   ASSERT_EQ(ReadText("SCHEMA s; ENTITY " + name + "; END_ENTITY; ENTITY b; y : ;", 1), cErrFailed);
-  EXPECT_EQ(ReadWholeFile(log), "SCHEMA s; ENTITY " + name.substr(0, 127) + "; END_ENTITY; ENTITY b; y : ;" +
+  EXPECT_EQ(ReadTextFile(log), "SCHEMA s; ENTITY " + name.substr(0, 127) + "; END_ENTITY; ENTITY b; y : ;" +
                                     "\nError found on STEP/EXPRESS-File.\nStatus=1\n");
 
   // Without the flag nothing is written, not even to the log of the read before.
   model_ = NewModel();
   UseLog();
   ASSERT_EQ(ReadText(kSmall, 1), cErrOk);
-  const std::string written = ReadWholeFile(log);
+  const std::string written = ReadTextFile(log);
   model_ = NewModel();
   model_->SetOption(ToStructureCv::kOptionLogFile, 0, 0.0, Path(log));
   ASSERT_EQ(ReadText("SCHEMA t; END_SCHEMA;", 0), cErrFailed);
-  EXPECT_EQ(ReadWholeFile(log), written);
+  EXPECT_EQ(ReadTextFile(log), written);
 }
 
 TEST_F(ReaderEntryTest, ASectionReadStopsAtItsEndLine) {
@@ -105,7 +106,7 @@ TEST_F(ReaderEntryTest, ASectionReadStopsAtItsEndLine) {
   char rest[64] = {};
   ASSERT_NE(std::fgets(rest, sizeof rest, stream), nullptr);
   EXPECT_STREQ(rest, "this line is not copied\n");
-  EXPECT_EQ(ReadWholeFile(log), "SCHEMA s;\nENTITY a;\nEND_ENTITY;\nEND_SCHEMA;\n\nExpress-File read successfully.\n")
+  EXPECT_EQ(ReadTextFile(log), "SCHEMA s;\nENTITY a;\nEND_ENTITY;\nEND_SCHEMA;\n\nExpress-File read successfully.\n")
       << "no status line";
   EXPECT_EQ(ReadStepOrExpressSection(nullptr, stream, 0), cErrNoModel);
   EXPECT_EQ(ReadStepOrExpressSection(model_.get(), nullptr, 0), cErrNoStream);

@@ -36,6 +36,13 @@ std::string ReadWholeFile(const std::string& path) {
   return text.str();
 }
 
+std::string ReadTextFile(const std::string& path) {
+  std::ifstream in(path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 std::string WriteTempFile(const std::string& name, const std::string& text) {
   const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string file = std::string("ostrevo_") + test->test_suite_name() + "_" + test->name() + "_" + name;
