@@ -7,6 +7,7 @@
 #include "store/ModelCopy.h"
 #include "store/ModelSources.h"
 #include "store/ToEntityCv.h"
+#include "store/ToNameMapManager.h"
 #include "store/ToStructureCv.h"
 #include "values/StatusCodes.h"
 
@@ -42,10 +43,6 @@ std::int32_t ReadVersion(const WideString& text) {
   return static_cast<std::int32_t>(negative ? -value : value);
 }
 
-// Application name to stored name. Names without a mapping entry are their own stored names; the
-// lookup through the entity name map is completed with the name maps.
-const WideString& StoredEntityName(const WideString& name) { return name; }
-
 }  // namespace
 
 ToIModelImpCv::~ToIModelImpCv() { ReleaseEnumsAndNamespaces(); }
@@ -69,7 +66,7 @@ IEntityCv* ToIModelImpCv::GetEntityByName(const WideString& name) {
 }
 
 IEntityCv* ToIModelImpCv::FindEntity(const WideString& name) {
-  return FindEntityByStoredName(StoredEntityName(name));
+  return FindEntityByStoredName(GetNameMapManager()->LookupEntityName(name, 0));
 }
 
 IEntityCv* ToIModelImpCv::CreateEntity(const WideString& name, const WideString& parentName,
@@ -91,7 +88,7 @@ IEntityCv* ToIModelImpCv::CreateEntityFromImpl(const WideString& name, IEntityCv
 IEntityCv* ToIModelImpCv::CreateEntityImpl(const WideString& name, const WideString& parentName,
                                            std::int32_t mode, IModelNamespaceCv* view) {
   CheckWritable();
-  ToEntityCv* parent = FindEntityByStoredName(StoredEntityName(parentName));
+  ToEntityCv* parent = FindEntityByStoredName(GetNameMapManager()->LookupEntityName(parentName, 0));
   if (parent == nullptr) throw cErrSuperEntity;
   ToEntityCv* entity = nullptr;
   if (mode == 1) {

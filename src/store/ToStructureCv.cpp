@@ -15,6 +15,8 @@
 
 namespace {
 
+bool g_tearingDown = false;
+
 constexpr unsigned short kBlank = 32;
 
 
@@ -60,6 +62,8 @@ void ToStructureCv::Destroy(ToStructureCv* model) {
   if (model != nullptr) model->DeletingDestructor(1);
 }
 
+bool ToStructureCv::IsTearingDown() { return g_tearingDown; }
+
 ToStructureCv::ToStructureCv() {
   SetDefaults(true);
   SetOption(0, 0, 0.0, WideString());
@@ -69,9 +73,10 @@ ToStructureCv::ToStructureCv() {
 }
 
 ToStructureCv::~ToStructureCv() {
-  // The instance store completes this: each entity first deletes its instances, then a teardown flag
-  // that the entity destructors read spares them their own instance-by-instance deletion.
+  for (std::int32_t i = 0; i < entityCount_; ++i) entities_[i]->DeleteInstances(3);
+  g_tearingDown = true;
   for (std::int32_t i = 0; i < entityCount_; ++i) entities_[i]->DeletingDestructor(1);
+  g_tearingDown = false;
   entityIndex_.reset();
   delete[] entities_;
 }
@@ -227,6 +232,8 @@ std::int32_t ToStructureCv::DeleteEntity(ToEntityCv* entity) {
     if (entities_[i] != entity) Unlink(entities_[i], [entity](const ToEntityCv* e) { return e == entity; });
   }
   entityIndex_->Remove(entity);
+  // The maps may hold the entity as the "name_map" entity or as the key of an attribute map.
+  GetNameMaps()->Reset();
   entity->DeletingDestructor(1);
   std::copy(entities_ + position, entities_ + entityCount_, entities_ + position - 1);
   --entityCount_;
@@ -244,6 +251,8 @@ std::int32_t ToStructureCv::DeleteEntities(ToEntityCv* const* entities, std::int
   for (std::int32_t i = 0; i < entityCount_; ++i) {
     if (!listed(entities_[i])) Unlink(entities_[i], listed);
   }
+  // The maps may hold an entity as the "name_map" entity or as the key of an attribute map.
+  GetNameMaps()->Reset();
   std::int32_t kept = 0;
   std::int32_t deleted = 0;
   for (std::int32_t i = 0; i < entityCount_; ++i) {
@@ -381,20 +390,23 @@ void ToStructureCv::SetDefaults(bool constructor) {
       integerOptions_[ModelOptionSlot(row)] = option.integer;
     }
   }
-  // The markers and formats of options 11 to 19, 21 to 28, 41 and 42 are completed with the value
-  // converter.
+  // The value converter's markers and formats (options 11 to 19, 21 to 28, 41 and 42) are reset by
+  // index 0 as well.
+  if (!constructor) SetConverterDefaults();
 }
 
-void ToStructureCv::SetOption(std::int32_t index, std::int32_t integer, double /*real*/,
+void ToStructureCv::SetOption(std::int32_t index, std::int32_t integer, double real,
                               const WideString& text) {
   if (index == 0) {
     SetDefaults(false);
     return;
   }
   const int row = ModelOptionRowOf(index);
-  // Options 11 to 19, 21 to 28, 41 and 42 write the value converter's markers and formats and are
-  // completed with it; every other index has no effect.
-  if (row < 0) return;
+  // Options 11 to 19, 21 to 28, 41 and 42 are the value converter's; every other index has no effect.
+  if (row < 0) {
+    SetConverterOption(index, integer, real, text);
+    return;
+  }
   const ModelOptionRow& option = kModelOptions[row];
   if (option.kind == ModelOptionKind::kText) {
     textOptions_[ModelOptionSlot(row)] = text;
@@ -419,7 +431,7 @@ void ToStructureCv::CopyOptions(const ToStructureCv& other) {
   std::copy(other.integerOptions_, other.integerOptions_ + ModelOptionCountOf(ModelOptionKind::kInteger),
             integerOptions_);
   std::copy(other.textOptions_, other.textOptions_ + ModelOptionCountOf(ModelOptionKind::kText), textOptions_);
-  // The converter's markers and formats are completed with the value converter.
+  CopyConverterOptions(other.converter_);
 }
 
 void ToStructureCv::SetInstanceCallback(ToInstanceCallbackCv callback, void* context) {
