@@ -296,18 +296,12 @@ WideString WriteExpressAttributeType(ToStructureCv& model, ToEntityCv& entity, s
 std::int32_t WriteExpressSchema(ToStructureCv& model, const WideString& path, std::int32_t /*flag*/) {
   std::unique_ptr<std::FILE, FileCloser> file(platform::OpenFileW(path.CStr(), kWrite));
   if (file == nullptr) return cErrOpenFailed;
-  try {
+  return WriterGuarded([&] {
     ExpressSchemaWriter writer(model, file.get());
     writer.Write();
     writer.Flush();
-  } catch (const std::bad_alloc&) {
-    return cErrOutOfMemory;
-  } catch (cErrCodeCv code) {
-    return code;
-  } catch (const std::exception&) {
-    return cErrFailed;
-  }
-  return cErrOk;
+    return static_cast<std::int32_t>(cErrOk);
+  });
 }
 
 std::string StepTimeStampOf(const std::tm& local) {

@@ -4,6 +4,7 @@
 
 #include "sources/ExpressWriter.h"
 #include "sources/ReaderEntry.h"
+#include "sources/StepWriter.h"
 #include "sources/ToBaseModelBuilderCv.h"
 #include "store/ModelSources.h"
 #include "values/StatusCodes.h"
@@ -30,7 +31,7 @@ const ToModelSourcesCv kModelSources = {
       return ReadStepOrExpressSection(&model, stream, logFlag);
     },                       // readSection
     &WriteExpressSchema,     // writeExpress
-    nullptr,                 // writeStep
+    &WriteStepFile,          // writeStep
 };
 
 }  // namespace

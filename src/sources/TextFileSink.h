@@ -5,9 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <string>
 
 #include "kx/pvl/Strings.h"
+#include "values/StatusCodes.h"
 
 class TextFileSink {
  public:
@@ -42,3 +45,18 @@ class TextFileSink {
   std::string buffer_;
   bool failed_ = false;
 };
+
+// Runs a writing and answers its code: 81 when memory runs out, a thrown status code as it is, 65 when
+// a text cannot be converted or anything else stops it.
+template <typename F>
+std::int32_t WriterGuarded(F&& write) {
+  try {
+    return write();
+  } catch (const std::bad_alloc&) {
+    return cErrOutOfMemory;
+  } catch (cErrCodeCv code) {
+    return code;
+  } catch (const std::exception&) {
+    return cErrFailed;
+  }
+}
