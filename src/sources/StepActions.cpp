@@ -7,6 +7,7 @@
 #include "sources/AsciiText.h"
 #include "sources/ExchangeScanner.h"
 #include "sources/StepHeaderTable.h"
+#include "sources/StepParameters.h"
 #include "sources/StepReaderState.h"
 #include "store/ToAttributeCv.h"
 #include "store/ToChaHolderCv.h"
@@ -21,8 +22,8 @@ namespace {
 constexpr Corvane::AsciiWide<10> kCacheName("StepCache");
 constexpr std::int32_t kCacheId = -1;
 constexpr std::int32_t kHeaderId = -1;
-// Inverse attributes skipped in one go at the most.
-constexpr int kMaxInverseSkips = 100;
+// Attributes without a parameter skipped in one go at the most.
+constexpr int kMaxSkips = 100;
 // The longest time text a time attribute takes.
 constexpr std::uint32_t kMaxTimeText = 39;
 
@@ -100,14 +101,14 @@ void TakeAttribute() {
   s.position = 1;
 }
 
-// Inverse attributes carry no parameter: both sides of an inverse pair are passed over.
-void SkipInverseAttributes() {
+// The attributes without a parameter are passed over.
+void SkipAttributesWithoutParameter() {
   StepReadState& s = Step();
   if (s.instance == nullptr) return;
   ToEntityCv* entity = s.instance->GetEntity();
-  for (int k = 0; k < kMaxInverseSkips; ++k) {
+  for (int k = 0; k < kMaxSkips; ++k) {
     ToAttributeCv* attribute = entity->AttributeAt(s.attribute);
-    if (attribute == nullptr || attribute->GetPropertyWord(ToAttributeCv::kInverse) == 0) return;
+    if (attribute == nullptr || HasStepParameter(*attribute)) return;
     ++s.attribute;
   }
 }
@@ -120,7 +121,7 @@ void BeginRecord(ToInstCv* instance) {
   s.attribute = 1;
   s.pendingCount = 0;
   s.saved = 0;
-  SkipInverseAttributes();
+  SkipAttributesWithoutParameter();
   TakeAttribute();
 }
 
@@ -254,7 +255,7 @@ bool OnParameterSeparator() {
     return true;
   }
   ++s.attribute;
-  SkipInverseAttributes();
+  SkipAttributesWithoutParameter();
   if (s.pending) {
     if (s.saved != 0) {
       s.attribute = s.saved;

@@ -12,6 +12,7 @@
 #include "sources/AsciiText.h"
 #include "sources/ExpressWriter.h"
 #include "sources/StepHeaderTable.h"
+#include "sources/StepParameters.h"
 #include "sources/StepText.h"
 #include "sources/TextFileSink.h"
 #include "store/ToAttributeCv.h"
@@ -26,7 +27,6 @@ namespace {
 const unsigned short kWrite[] = {'w', 0};
 constexpr Corvane::AsciiWide<11> kDefaultSchema("brevo_tam1");
 constexpr Corvane::AsciiWide<12> kFileSchema("FILE_SCHEMA");
-constexpr Corvane::AsciiWide<20> kInstanceAttributes("instance_attributes");
 const char* const kHeaderEntities[] = {"file_description", "file_name", "file_schema"};
 constexpr std::int32_t kHeaderEntityId = 0;
 // Significant digits of a real.
@@ -184,8 +184,7 @@ class StepFileWriter {
       bool first = true;
       for (std::int32_t a = 1; a <= attributes; ++a) {
         ToAttributeCv* attribute = entity.AttributeAt(a);
-        if (attribute->StoredName().CompareNoCase(kInstanceAttributes.CStr()) == 0) continue;
-        if (attribute->GetPropertyWord(ToAttributeCv::kInverse) != 0) continue;
+        if (!HasStepParameter(*attribute)) continue;
         ToChaHolderCv* holder = instance->GetChannel(a);
         if (holder == nullptr) continue;
         if (!first) {

@@ -7,6 +7,7 @@
 
 #include "sources/ExpressWriter.h"
 #include "sources/ReaderTestSupport.h"
+#include "sources/StepTestSupport.h"
 #include "store/IEnumCv.h"
 #include "store/ToAttributeCv.h"
 #include "store/ToEntityCv.h"
@@ -15,7 +16,7 @@
 using model_test::Ascii;
 using model_test::W;
 using reader_test::Path;
-using reader_test::ReadWholeFile;
+using step_test::ReadTextFile;
 using reader_test::WriteTempFile;
 
 namespace {
@@ -26,7 +27,7 @@ class ExpressWriterTest : public reader_test::ReaderFixture {
   std::string Written() {
     const std::string path = WriteTempFile("out.exp", "");
     EXPECT_EQ(WriteExpressSchema(*model_, Path(path), 0), cErrOk);
-    std::string text = ReadWholeFile(path);
+    std::string text = ReadTextFile(path);
     return std::regex_replace(text, std::regex(R"(\n  \(\* [A-Z][a-z]{2}, [ 0-9]{2}\. [A-Z][a-z]{2} [0-9]{4} / [0-9:]{8} \*\)\n)"),
                               "\n  (* STAMP *)\n");
   }
@@ -175,7 +176,7 @@ TEST_F(ExpressWriterTest, SchemaFixturesReadBackTheSame) {
     const std::string path = WriteTempFile("written.exp", "");
     ASSERT_EQ(WriteExpressSchema(*model_, Path(path), 0), cErrOk);
     model_test::ModelPtr again = model_test::NewModel();
-    ASSERT_EQ(ReadPath(path, 0, again.get()), cErrOk) << fixture << "\n" << ReadWholeFile(path);
+    ASSERT_EQ(ReadPath(path, 0, again.get()), cErrOk) << fixture << "\n" << ReadTextFile(path);
     // The type table holds only what the written file declares.
     const auto withoutTypes = [](const std::string& printed) { return printed.substr(0, printed.find("\ntype ")); };
     EXPECT_EQ(withoutTypes(reader_test::PrintModel(*again)), withoutTypes(first)) << fixture;

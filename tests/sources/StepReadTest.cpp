@@ -17,7 +17,7 @@ using model_test::Ascii;
 using model_test::W;
 using reader_test::FixturePath;
 using reader_test::Path;
-using reader_test::ReadWholeFile;
+using step_test::ReadTextFile;
 using reader_test::WriteTempFile;
 
 namespace {
@@ -93,7 +93,7 @@ TEST_F(StepReadTest, ErrorCodes) {
     const std::string log = WriteTempFile("read.log", "");
     model_->SetOption(ToStructureCv::kOptionLogFile, 0, 0.0, Path(log));
     EXPECT_EQ(ReadData(c.data, 1), cErrFailed) << c.what;
-    const std::string logged = ReadWholeFile(log);
+    const std::string logged = ReadTextFile(log);
     if (c.log != nullptr) {
       EXPECT_NE(logged.find(c.log), std::string::npos) << c.what << "\n" << logged;
     }
@@ -174,7 +174,7 @@ TEST_F(StepReadTest, TheReadLog) {
   const std::string log = WriteTempFile("read.log", "");
   model_->SetOption(ToStructureCv::kOptionLogFile, 0, 0.0, Path(log));
   ASSERT_EQ(ReadData("#1=NODE('a',$,());\n", 1), cErrOk);
-  const std::string logged = ReadWholeFile(log);
+  const std::string logged = ReadTextFile(log);
   EXPECT_NE(logged.find("#1=NODE('a',$,());"), std::string::npos) << logged;
   const std::string end = "\nSTEP-File read successfully.\nStatus=0\n";
   EXPECT_EQ(logged.substr(logged.size() - end.size()), end);

@@ -1,4 +1,5 @@
-// Helpers of the STEP tests: a printed form of a model's instances and values.
+// Helpers of the STEP and writer tests: a printed form of a model's instances and values, and the
+// text of written files.
 #pragma once
 
 #include <string>
@@ -12,5 +13,9 @@ namespace step_test {
 // 23-digit text, enumeration texts in capitals as the file carries them. With `lengths` each list shows its channel length as well. Values of the attributes
 // named in `skip` (blank-separated) are left out.
 std::string PrintInstances(ToStructureCv& model, bool lengths, const std::string& skip = "");
+
+// A file that the writers or the read log wrote in text mode, with line feeds for line ends on every
+// platform (Windows writes CR LF).
+std::string ReadTextFile(const std::string& path);
 
 }  // namespace step_test

@@ -19,7 +19,7 @@ using model_test::Ascii;
 using model_test::W;
 using reader_test::FixturePath;
 using reader_test::Path;
-using reader_test::ReadWholeFile;
+using step_test::ReadTextFile;
 using reader_test::WriteTempFile;
 
 namespace {
@@ -51,7 +51,7 @@ class StepWriterTest : public reader_test::ReaderFixture {
   std::string Written(ToStructureCv& model, std::int32_t expected = cErrOk) {
     const std::string path = WriteTempFile("out.stp", "");
     EXPECT_EQ(WriteStepFile(model, Path(path), 0, WideString()), expected);
-    return ReadWholeFile(path);
+    return ReadTextFile(path);
   }
 
   ToInstCv* New(ToEntityCv* entity) {
@@ -70,6 +70,8 @@ class StepWriterTest : public reader_test::ReaderFixture {
     ToEntityCv* point = model.CreateEntity(W("point"), 1);
     ToEntityCv* every = model.CreateEntity(W("every"), 2);
     ASSERT_EQ(point->AddTypedAttribute(W("x"), dtI32, 0, 0, 1), cErrOk);
+    // Neither written nor read: the base model's attribute has no parameter.
+    ASSERT_EQ(point->AddTypedAttribute(W("Instance_Attributes"), dtText, 1, 0, 0), cErrOk);
     ASSERT_EQ(point->AddTypedAttribute(W("y"), dtR64, 0, 0, 1), cErrOk);
     ASSERT_EQ(point->AddTypedAttribute(W("label"), dtText, 0, 0, 1), cErrOk);
     ASSERT_EQ(point->AddTypedAttribute(W("many"), dtI32, 1, 0, 0), cErrOk);
@@ -153,7 +155,7 @@ TEST_F(StepWriterTest, AModelWithoutEntitiesWritesTheHeaderAndAnEmptyDataSection
   EXPECT_EQ(model_->FindEntityByStoredName(W("file_schema"))->GetAttributeSequenceFlag(1), 0);
   const std::string path = WriteTempFile("schema.stp", "");
   ASSERT_EQ(WriteStepFile(*model_, Path(path), 0, W("OTHER")), cErrOk);
-  EXPECT_NE(ReadWholeFile(path).find("FILE_SCHEMA(('OTHER'));"), std::string::npos) << "the schema text wins";
+  EXPECT_NE(ReadTextFile(path).find("FILE_SCHEMA(('OTHER'));"), std::string::npos) << "the schema text wins";
   EXPECT_EQ(model_->FindEntityByStoredName(W("file_name"))->CountInstances(3), 1) << "the header instances are reused";
 }
 

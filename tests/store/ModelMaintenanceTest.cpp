@@ -20,8 +20,9 @@ std::string TempPath(const char* name) {
          name;
 }
 
+// In text mode, as the dump wrote it: line feeds for line ends on every platform.
 std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path);
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
