@@ -1,6 +1,5 @@
 #include "sources/ExchangeScannerActions.h"
 
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -10,6 +9,7 @@
 #include "sources/ExchangeParser.h"
 #include "sources/ExchangeScanner.h"
 #include "sources/StepReaderState.h"
+#include "util/DecimalText.h"
 
 namespace scanner_actions {
 
@@ -98,14 +98,8 @@ int EmitInteger(const char* text, int length) {
 
 int EmitReal(const char* text, int length) {
   Trace(TOK_REAL, text, length);
-  const char* first = text;
-  const char* last = text + length;
-  bool negative = false;
-  if (*first == '+' || *first == '-') negative = *first++ == '-';
-  // Locale-free conversion; the decimal text parser of util takes its place once it stands.
-  double value = 0.0;
-  std::from_chars(first, last, value);
-  exchangelval.real = negative ? -value : value;
+  // The token text is the scanner's zero-terminated match; the parser reads it without the locale.
+  exchangelval.real = ParseDoubleNarrow(text);
   return TOK_REAL;
 }
 

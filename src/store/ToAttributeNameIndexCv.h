@@ -5,5 +5,5 @@
 
 #include "store/ToNameIndexCv.h"
 
-// Find answers 0 when no attribute has the name; FindOnlyNoCase 0 for none and -1 for several.
+// Find answers 0 when no attribute has the name.
 using ToAttributeNameIndexCv = ToNameIndexCv<std::int32_t>;

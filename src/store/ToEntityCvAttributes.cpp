@@ -280,20 +280,23 @@ std::int32_t ToEntityCv::InheritAttributes(ToEntityCv* superEntity, std::int32_t
     ownPosition.assign(static_cast<std::size_t>(attributeCount_), 0);
     for (std::int32_t i = 0; i < n; ++i) {
       ToAttributeCv* inherited = superEntity->attributes_[i];
-      // The first own attribute of that name ignoring case that is not taken yet; the index answers
-      // at once unless several own names are equal.
+      // The first own attribute of that name (by the model's case flag) that is not taken yet; ignoring
+      // case, the index answers at once unless several own names are equal.
       std::int32_t own = -1;
-      const std::int32_t only = attributeIndex_.FindOnlyNoCase(inherited->StoredName());
-      if (only > 0) {
-        if (!taken[only - 1] && model_->NamesEqual(attributes_[only - 1]->StoredName(), inherited->StoredName())) {
-          own = only - 1;
-        }
-      } else if (only < 0) {
+      const auto firstUntaken = [&]() {
         for (std::int32_t j = 0; j < attributeCount_; ++j) {
-          if (!taken[j] && model_->NamesEqual(attributes_[j]->StoredName(), inherited->StoredName())) {
-            own = j;
-            break;
-          }
+          if (!taken[j] && model_->NamesEqual(attributes_[j]->StoredName(), inherited->StoredName())) return j;
+        }
+        return std::int32_t{-1};
+      };
+      if (model_->GetCaseFlag() != 0) {
+        own = firstUntaken();
+      } else {
+        const std::int32_t only = attributeIndex_.FindOnlyNoCase(inherited->StoredName(), 0, -1);
+        if (only > 0) {
+          if (!taken[only - 1]) own = only - 1;
+        } else if (only < 0) {
+          own = firstUntaken();
         }
       }
       if (own >= 0) {

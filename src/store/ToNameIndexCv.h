@@ -41,7 +41,7 @@ class ToNameIndexCv {
   }
   // The value of the one entry equal to the name ignoring case; `none` when there is none, `several`
   // when there are more.
-  Value FindOnlyNoCase(const WideString& name, Value none = Value(), Value several = Value(-1)) const {
+  Value FindOnlyNoCase(const WideString& name, Value none, Value several) const {
     auto range = noCase_.equal_range(name);
     if (range.first == range.second) return none;
     return std::next(range.first) == range.second ? range.first->second : several;

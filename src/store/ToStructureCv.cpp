@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <new>
+#include <utility>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -390,8 +391,7 @@ void ToStructureCv::SetDefaults(bool constructor) {
       integerOptions_[ModelOptionSlot(row)] = option.integer;
     }
   }
-  // The value converter's markers and formats (options 11 to 19, 21 to 28, 41 and 42) are reset by
-  // index 0 as well.
+  // Index 0 restores the converter's markers and formats too.
   if (!constructor) SetConverterDefaults();
 }
 
@@ -402,8 +402,9 @@ void ToStructureCv::SetOption(std::int32_t index, std::int32_t integer, double r
     return;
   }
   const int row = ModelOptionRowOf(index);
-  // Options 11 to 19, 21 to 28, 41 and 42 are the value converter's; every other index has no effect.
   if (row < 0) {
+    // Options 11 to 19, 21 to 28, 41 and 42 write the value converter's markers and formats; every
+    // other index has no effect.
     SetConverterOption(index, integer, real, text);
     return;
   }
