@@ -246,13 +246,6 @@ class ToEntityCv final : public Corvane::ToIEntityImpCv {
   bool IsDerivedFromEntity(const ToEntityCv* entity) const;
   // Whether the entity is this one or a descendant through the sub-entity lists.
   bool ReachesBySub(const ToEntityCv* entity) const;
-  // One walk through the lists of `Lists`, marking each entity it passes with the walk's number, so
-  // that an entity shared by many paths is looked at once: a lattice of shared ancestors costs its
-  // size, not its number of paths.
-  bool Reaches(const Corvane::IEntityCv* entity, bool up, std::uint64_t walk) const;
-
-  // The number of the last walk that passed this entity.
-  mutable std::uint64_t walkMark_ = 0;
   // Whether the mode selects the instance: 0 and 4 internal, 1 external, 3 all.
   static bool Selects(std::int32_t mode, const ToInstCv* instance);
   // Reports the instance leaving a list to the model's callback.
@@ -261,6 +254,13 @@ class ToEntityCv final : public Corvane::ToIEntityImpCv {
   bool ReserveInstance(ToInstCv**& list, std::int32_t count, std::int32_t& capacity);
   // The instance now stands at the position of the instance list (0: it left the list).
   void SetPosition(const ToInstCv* instance, std::int32_t position);
+  // One walk through the lists of `Lists`, marking each entity it passes with the walk's number, so
+  // that an entity shared by many paths is looked at once: a lattice of shared ancestors costs its
+  // size, not its number of paths.
+  bool Reaches(const Corvane::IEntityCv* entity, bool up, std::uint64_t walk) const;
+
+  // The number of the last walk that passed this entity.
+  mutable std::uint64_t walkMark_ = 0;
 
   ToEntityCv(const ToEntityCv&) = delete;
   ToEntityCv& operator=(const ToEntityCv&) = delete;

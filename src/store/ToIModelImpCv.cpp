@@ -127,7 +127,8 @@ void ToIModelImpCv::Import(const WideString& kind, const WideString& argument) {
   if (kind.CompareNoCase(kKindExpress) == 0) {
     // The argument is the schema file's path; what the reader built before a failure stays.
     const std::int32_t result = AsStructure()->ReadFile(argument, 0, WideString());
-    // The reset of the name-map manager, whatever the outcome, is completed with the name maps.
+    // Whatever the reader made, the maps are read from the instances anew.
+    GetNameMapManager()->Reset();
     if (result != cErrOk) throw static_cast<cErrCodeCv>(result);
     return;
   }

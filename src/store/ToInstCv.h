@@ -179,7 +179,7 @@ class ToInstCv : public TaskAllocated {
   // positions stay unset. 37 without a holder.
   std::int32_t RemoveReference(const ToInstCv* instance, std::int32_t number);
 
-  // The store, for the reverse index.
+  // The value store itself, for the members beside its slots.
   ToInstInCv* Store() const { return store_; }
 
  private:

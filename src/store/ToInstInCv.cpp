@@ -1,5 +1,6 @@
 #include "store/ToInstInCv.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <limits>
 #include <new>
@@ -56,23 +57,41 @@ std::int32_t WithChannel(const ToChaHolderCv& holder, std::int32_t none, F&& f) 
   return result;
 }
 
-// Position `to` takes the value and set state of position `from`. An unset reference position is left
-// holding none, as every unset reference position is.
+// Values and set states of a run of positions, read before any of them is written, so that a copy
+// that runs out of memory leaves the channel as it was and a write never has to allocate.
 template <typename T>
-std::int32_t MoveValue(ToChaAbsCv<T>& channel, std::int32_t from, std::int32_t to) {
-  if (channel.IsValid(from)) {
-    try {
-      T value{};
-      std::int32_t code = channel.GetValue(from, value);
-      if (code == cErrOk) code = channel.SetValue(to, std::move(value));
-      return code;
-    } catch (const std::bad_alloc&) {
-      return cErrOutOfMemory;
-    }
+struct Run {
+  TaskVector<T> values;
+  TaskVector<unsigned char> set;
+};
+
+// Throws std::bad_alloc; answers a read's code.
+template <typename T>
+std::int32_t ReadRun(ToChaAbsCv<T>& channel, std::int32_t first, std::int32_t count, Run<T>& run) {
+  run.values.resize(static_cast<std::size_t>(count));
+  run.set.resize(static_cast<std::size_t>(count));
+  for (std::int32_t i = 0; i < count; ++i) {
+    run.set[i] = channel.IsValid(first + i) != 0 ? 1 : 0;
+    if (run.set[i] == 0) continue;
+    const std::int32_t code = channel.GetValue(first + i, run.values[i]);
+    if (code != cErrOk) return code;
   }
-  if constexpr (std::is_same<T, ToInstCv*>::value) channel.SetValue(to, nullptr);
-  channel.SetInvalid(to);
   return cErrOk;
+}
+
+// Positions from `first` on take the run; an unset reference position is left holding none, as every
+// unset reference position is. The positions exist, so nothing allocates.
+template <typename T>
+void WriteRun(ToChaAbsCv<T>& channel, std::int32_t first, Run<T>& run) noexcept {
+  for (std::size_t i = 0; i < run.values.size(); ++i) {
+    const std::int32_t p = first + static_cast<std::int32_t>(i);
+    if (run.set[i] != 0) {
+      channel.SetValue(p, std::move(run.values[i]));
+      continue;
+    }
+    if constexpr (std::is_same<T, ToInstCv*>::value) channel.SetValue(p, nullptr);
+    channel.SetInvalid(p);
+  }
 }
 
 template <typename T>
@@ -195,32 +214,35 @@ std::int32_t ToInstInCv::InsertValues(std::int32_t number, std::int32_t position
   if (count == 0) return cErrOk;
   const std::int64_t raised = static_cast<std::int64_t>(length) + count;
   if (raised > std::numeric_limits<std::int32_t>::max()) return cErrOutOfRange;
-  // The positions of the room keep their values, which the moved copies hold a second time.
-  ReferenceChannel* references = ReferencesOf(*holder);
-  const std::int32_t kept = static_cast<std::int32_t>(
-      std::min<std::int64_t>(static_cast<std::int64_t>(position) + count - 1, length));
-  std::int32_t added = position;
-  if (references != nullptr) {
-    try {
-      for (; added <= kept; ++added) {
-        if (ToInstCv* target = HeldAt(*references, added)) IndexOf(target).Add(target, owner_, number);
-      }
-    } catch (const std::bad_alloc&) {
-      ForgetReferences(*holder, number, position, added - 1);
-      return cErrOutOfMemory;
-    }
-  }
   const std::int32_t code = holder->SetLength(static_cast<std::int32_t>(raised), 0);
   // A length that was not raised (a single value keeps its one position) moves nothing.
-  if (code != cErrOk || holder->GetChannelLength() != raised) {
-    if (references != nullptr) ForgetReferences(*holder, number, position, kept);
-    return code;
-  }
-  std::int32_t moved = cErrOk;
-  WithChannel(*holder, cErrOk, [&](auto& channel) {
-    for (std::int32_t p = length; p >= position && moved == cErrOk; --p) moved = MoveValue(channel, p, p + count);
+  if (code != cErrOk || holder->GetChannelLength() != raised) return code;
+  const std::int32_t moving = length - position + 1;
+  const std::int32_t moved = WithChannel(*holder, cErrOk, [&](auto& channel) -> std::int32_t {
+    typedef typename std::remove_reference<decltype(channel)>::type::Element T;
+    Run<T> run;
+    std::int32_t read = cErrOk;
+    std::int32_t added = position;
+    try {
+      read = ReadRun(channel, position, moving, run);
+      // The positions of the room keep their values, which the moved copies hold a second time.
+      if constexpr (std::is_same<T, ToInstCv*>::value) {
+        for (; read == cErrOk && added < position + std::min(count, moving); ++added) {
+          if (ToInstCv* target = HeldAt(channel, added)) IndexOf(target).Add(target, owner_, number);
+        }
+      }
+    } catch (const std::bad_alloc&) {
+      read = cErrOutOfMemory;
+    }
+    if (read != cErrOk) {
+      ForgetReferences(*holder, number, position, added - 1);
+      return read;
+    }
+    WriteRun(channel, position + count, run);
     return cErrOk;
   });
+  // Nothing moved: the length goes back, which never allocates.
+  if (moved != cErrOk) holder->SetLength(length, 0);
   return moved != cErrOk ? moved : code;
 }
 
@@ -237,18 +259,24 @@ std::int32_t ToInstInCv::DeleteValues(std::int32_t number, std::int32_t start, s
   }
   if (holder->GetDataType() == dtNone) return cErrDataType;
   const std::int32_t remaining = length - count;
-  if (ReferenceChannel* references = ReferencesOf(*holder)) {
-    // The block channel refuses the empty length; nothing may change before that answer.
-    if (remaining < 1 && IsBlock(references)) return cErrOutOfRange;
+  ReferenceChannel* references = ReferencesOf(*holder);
+  // The block channel refuses the empty length; nothing may change before that answer.
+  if (references != nullptr && remaining < 1 && IsBlock(references)) return cErrOutOfRange;
+  const std::int32_t moved = WithChannel(*holder, cErrOk, [&](auto& channel) -> std::int32_t {
+    typedef typename std::remove_reference<decltype(channel)>::type::Element T;
+    Run<T> run;
+    try {
+      const std::int32_t read = ReadRun(channel, start + count, remaining - start + 1, run);
+      if (read != cErrOk) return read;
+    } catch (const std::bad_alloc&) {
+      return cErrOutOfMemory;
+    }
     ForgetReferences(*holder, number, start, start + count - 1);
-  }
-  std::int32_t moved = cErrOk;
-  WithChannel(*holder, cErrOk, [&](auto& channel) {
-    for (std::int32_t p = start; p <= remaining && moved == cErrOk; ++p) moved = MoveValue(channel, p + count, p);
+    WriteRun(channel, start, run);
     return cErrOk;
   });
   if (moved != cErrOk) return moved;
-  if (ReferenceChannel* references = ReferencesOf(*holder)) {
+  if (references != nullptr) {
     for (std::int32_t p = remaining + 1; p <= length; ++p) ClearAt(*references, p);
   }
   return holder->SetLength(remaining, 0);

@@ -16,10 +16,10 @@
 
 namespace {
 
+// Set while a model destroys its entities.
 bool g_tearingDown = false;
 
 constexpr unsigned short kBlank = 32;
-
 
 // An entry's text is a blank followed by each word and a blank, so word k lies between the k-th and the
 // (k+1)-th blank and keeps the position that AppendTypeWord answered, even when a word is empty.
@@ -75,6 +75,7 @@ ToStructureCv::ToStructureCv() {
 
 ToStructureCv::~ToStructureCv() {
   for (std::int32_t i = 0; i < entityCount_; ++i) entities_[i]->DeleteInstances(3);
+  // The entities have no instances left to delete one by one as they go.
   g_tearingDown = true;
   for (std::int32_t i = 0; i < entityCount_; ++i) entities_[i]->DeletingDestructor(1);
   g_tearingDown = false;

@@ -156,36 +156,6 @@ class ToStructureCv final : public Corvane::ToIModelImpCv {
   // and the sum stops at INT32_MAX (then it equals the old capacity: nothing more fits).
   static std::int32_t GrownCapacity(std::int32_t capacity, std::int32_t step);
 
-  // File front-ends. Reading answers the reader's result (0, 62 when the file cannot be opened, 65
-  // when it does not parse) and writing the writers'; a part of the sources library that is not
-  // installed answers 1. With a log flag and a log name, the log name becomes the log file name first.
-  std::int32_t ReadFile(const WideString& path, std::int32_t logFlag, const WideString& logName);
-  // With the current log file name.
-  std::int32_t ReadFileWithLog(const WideString& path, std::int32_t logFlag);
-  // One section of the stream, up to its end line, through a temporary copy.
-  std::int32_t ReadOpenStream(std::FILE* stream, std::int32_t logFlag, const WideString& logName);
-  // basePath + ".exp", then, when that answers 0, basePath + ".stp".
-  std::int32_t LoadByBasePath(const WideString& basePath, std::int32_t logFlag, const WideString& logName);
-  // The EXPRESS writer to basePath + ".exp", then, when that answers 0, the STEP writer to
-  // basePath + ".stp" with an empty header text.
-  std::int32_t SaveByBasePath(const WideString& basePath, std::int32_t flag);
-  // Reads a STEP file's lines for its first keyword, its FILE_SCHEMA record and its last keyword;
-  // not complete and "" when the file cannot be opened.
-  static StepFileProbeCv ProbeStepFile(const WideString& path);
-  // 0 with the schema name of a complete file; 80 otherwise.
-  static std::int32_t GetStepFileSchema(const WideString& path, WideString& schemaName);
-  // Marks the "parent_test" attributes of the test hierarchy below "AoTest" as inverse to
-  // "children" ("test" under an "AoMeasurement"); answers 0.
-  std::int32_t LinkTestHierarchy();
-  // Appends a line per instance whose state word is not 0 to the file ("%ld. %s, Inst[%ld], '%s'":
-  // a running number, the entity, the instance's position, its "name" or "--"); nothing when the file
-  // cannot be opened.
-  void DumpModifiedInstances(const WideString& path);
-  // Moves the non-null references of every reference attribute of every instance to the front, in
-  // their order, and shortens the channel to them when nulls went. Answers the last status, 31 for a
-  // model without entities.
-  std::int32_t CompactReferences();
-
   // The value converter, its formats and the addresses of its markers.
   ToValueConverterCv* GetConverter() { return &converter_; }
   const WideString& GetFormat(std::int32_t type) const { return converter_.GetFormat(type); }
@@ -238,6 +208,36 @@ class ToStructureCv final : public Corvane::ToIModelImpCv {
   // floats numerically, types outside 1 to 9 and 11 always), else 0.
   static std::int32_t EqualValues(const void* first, std::int32_t firstType, const void* second,
                                   std::int32_t secondType, std::int32_t count);
+
+  // File front-ends. Reading answers the reader's result (0, 62 when the file cannot be opened, 65
+  // when it does not parse) and writing the writers'; a part of the sources library that is not
+  // installed answers 1. With a log flag and a log name, the log name becomes the log file name first.
+  std::int32_t ReadFile(const WideString& path, std::int32_t logFlag, const WideString& logName);
+  // With the current log file name.
+  std::int32_t ReadFileWithLog(const WideString& path, std::int32_t logFlag);
+  // One section of the stream, up to its end line, through a temporary copy.
+  std::int32_t ReadOpenStream(std::FILE* stream, std::int32_t logFlag, const WideString& logName);
+  // basePath + ".exp", then, when that answers 0, basePath + ".stp".
+  std::int32_t LoadByBasePath(const WideString& basePath, std::int32_t logFlag, const WideString& logName);
+  // The EXPRESS writer to basePath + ".exp", then, when that answers 0, the STEP writer to
+  // basePath + ".stp" with an empty header text.
+  std::int32_t SaveByBasePath(const WideString& basePath, std::int32_t flag);
+  // Reads a STEP file's lines for its first keyword, its FILE_SCHEMA record and its last keyword;
+  // not complete and "" when the file cannot be opened.
+  static StepFileProbeCv ProbeStepFile(const WideString& path);
+  // 0 with the schema name of a complete file; 80 otherwise.
+  static std::int32_t GetStepFileSchema(const WideString& path, WideString& schemaName);
+  // Marks the "parent_test" attributes of the test hierarchy below "AoTest" as inverse to
+  // "children" ("test" under an "AoMeasurement"); answers 0.
+  std::int32_t LinkTestHierarchy();
+  // Appends a line per instance whose state word is not 0 to the file ("%ld. %s, Inst[%ld], '%s'":
+  // a running number, the entity, the instance's position, its "name" or "--"); nothing when the file
+  // cannot be opened.
+  void DumpModifiedInstances(const WideString& path);
+  // Moves the non-null references of every reference attribute of every instance to the front, in
+  // their order, and shortens the channel to them when nulls went. Answers the last status, 31 for a
+  // model without entities.
+  std::int32_t CompactReferences();
 
   // The type table (entries 1-based): a blank-separated word list and a value word per entry. AddType
   // and AppendTypeWord throw std::bad_alloc and then leave the table as it was.

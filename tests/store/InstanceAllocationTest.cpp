@@ -2,6 +2,7 @@
 // model stays as it was, nothing leaks, and the next call succeeds.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "platform/TaskAlloc.h"
@@ -108,6 +109,49 @@ TEST_F(InstanceAllocationTest, ConvertingAndReferenceWrites) {
   EXPECT_GT(n, 0);
   EXPECT_LT(n, kMaxAllocations);
   EXPECT_TRUE(model_->GetReferenceIndex().IsEmpty());
+}
+
+// Moving text values copies them first: a copy that fails changes no position.
+TEST_F(InstanceAllocationTest, InsertingAndDeletingTexts) {
+  ASSERT_EQ(thing_->AddTypedAttribute(W("texts"), dtText, 1, 0, 0), cErrOk);
+  ToInstCv* instance = NewInstance(thing_);
+  const std::int32_t texts = thing_->CountAttributes();
+  const WideString values[4] = {W("first value"), W("second value"), W("third value"), W("fourth value")};
+  const auto read = [&] {
+    std::string out;
+    for (std::int32_t p = 1; p <= instance->GetLength(texts); ++p) {
+      out += instance->IsValid(texts, p) ? instance_test::GetText(instance, "texts", p) : std::string("-");
+      out += "|";
+    }
+    return out;
+  };
+  const struct {
+    const char* what;
+    std::function<std::int32_t()> call;
+    const char* after;
+  } cases[] = {
+      {"insert", [&] { return instance->InsertValues(texts, 2, 1); },
+       "first value|second value|second value|third value|fourth value|"},
+      {"delete", [&] { return instance->DeleteValues(texts, 1, 2); }, "third value|fourth value|"},
+  };
+  for (const auto& c : cases) {
+    int n = 0;
+    for (; n < kMaxAllocations; ++n) {
+      ASSERT_EQ(instance->SetValueCount(texts, 0, 0), cErrOk);
+      ASSERT_EQ(instance->SetValues(texts, 1, 4, values, dtText), cErrOk);
+      const std::string before = read();
+      std::int32_t code = -1;
+      {
+        FailingFrom failing(n);
+        code = c.call();
+      }
+      if (code == cErrOk) break;
+      ASSERT_EQ(code, cErrOutOfMemory) << c.what << " " << n;
+      ASSERT_EQ(read(), before) << c.what << " failure at allocation " << n;
+    }
+    EXPECT_GT(n, 0) << c.what;
+    EXPECT_EQ(read(), c.after) << c.what;
+  }
 }
 
 TEST_F(InstanceAllocationTest, BuildingTheNameMaps) {

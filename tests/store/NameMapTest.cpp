@@ -14,6 +14,7 @@
 #include "store/ToNameMapManager.h"
 #include "store/ToStructureCv.h"
 #include "values/StatusCodes.h"
+#include "values/ToValueCv.h"
 
 using instance_test::GetText;
 using instance_test::MapAttribute;
@@ -113,6 +114,9 @@ TEST_F(NameMapTest, AttributeNamesPerEntity) {
   EXPECT_EQ(Ascii(entity->AttributeAliasToStored(out, W("date"))), "ao_date");
   EXPECT_EQ(Ascii(model_->AttributeAliasToStored(out, W("Test"), W("Name"))), "ao_name");
   EXPECT_EQ(Ascii(model_->AttributeStoredToAlias(out, W("Test"), W("ao_date"))), "Date");
+  // A read request names its attribute by the stored name.
+  EXPECT_EQ(Ascii(ToAttrValueCv(test_->AttributeAt(2), 1, 1).GetAttributeName()), "ao_date");
+  EXPECT_EQ(model_test::ThrownCode([] { ToAttrValueCv().GetAttributeName(); }), cErrNotAvailable);
 }
 
 // An entity's "name_map" instance is found by its exact stored name.
@@ -238,6 +242,27 @@ TEST_F(NameMapTest, CopiesAndFromBaseAttributesRecordTheirNames) {
   EXPECT_EQ(Ascii(created->GetStoredName()), "ao_date");
   EXPECT_EQ(Ascii(created->GetName()), "When");
   EXPECT_EQ(entity->FindAttribute(W("When")), created);
+}
+
+// A copy into another model takes the entity's and its attributes' application names along.
+TEST_F(NameMapTest, ACopyIntoAnotherModelKeepsTheApplicationNames) {
+  ToInstCv* mapping = MapEntity(m_, "AoTest", "Test");
+  MapAttribute(m_, mapping, "ao_name", "Name");
+  model_test::ModelPtr target = model_test::NewModel();
+  instance_test::MakeMappingEntities(*target);
+  std::int32_t status = -1;
+  ToEntityCv* copy = test_->CopyInto(target.get(), &status);
+  ASSERT_EQ(status, cErrOk);
+  ASSERT_NE(copy, nullptr);
+  ToNameMapManager* maps = target->GetNameMaps();
+  EXPECT_EQ(Ascii(maps->LookupEntityName(W("AoTest"), 1)), "Test");
+  EXPECT_EQ(Ascii(maps->LookupAttributeName(copy, W("ao_name"), 1)), "Name");
+  EXPECT_EQ(Ascii(maps->LookupAttributeName(copy, W("ao_date"), 1)), "ao_date");
+  EXPECT_EQ(Ascii(copy->GetName()), "Test");
+  // A target without mapping entities learns nothing and copies all the same.
+  model_test::ModelPtr bare = model_test::NewModel();
+  EXPECT_NE(test_->CopyInto(bare.get(), &status), nullptr);
+  EXPECT_EQ(status, cErrOk);
 }
 
 }  // namespace
