@@ -17,46 +17,18 @@ struct ToNamedValueExCv;
 // interpreting.
 typedef std::intptr_t CvWord;
 typedef void* PluginHandle;
+typedef HMODULE CvModule;
+
+// The C header for plug-in authors states the binary interface once. Its
+// records come in a namespace of their own; its list of the 27 functions is
+// expanded here over the driver's own types of the same names and layouts
+// (PluginAbiCheck.cpp holds the two side by side).
+#define OSTREVO_PLUGIN_NAMESPACE cabi
+#include "OstrevoPlugin.h"
 
 // The 27 functions in binding order: name and parameter list. Each row expands to the function's
 // pointer type, the binding's entry point and its lookup.
-#define OSTREVO_PLUGIN_FUNCTIONS(X)                                                                       \
-  X(IndDriverInit, (const HMODULE* driverModule, std::int32_t phase, ToIntMsgExCv* status))              \
-  X(IndCreateDriverObject, (PluginHandle* handle, ToIntMsgExCv* status))                                 \
-  X(IndDeleteDriverObject, (PluginHandle handle, ToIntMsgExCv* status))                                  \
-  X(IndDetermineSupportedFunctions,                                                                       \
-    (PluginHandle handle, std::int32_t* flags, std::int32_t count, ToIntMsgExCv* status))                \
-  X(IndDetermineSupportedFilterOp,                                                                        \
-    (PluginHandle handle, std::int32_t* flags, std::int32_t count, ToIntMsgExCv* status))                \
-  X(IndSetDefaults, (PluginHandle handle, ToNamedValueExCv* values, std::int32_t count, ToIntMsgExCv* status)) \
-  X(IndGetInstance, (PluginHandle handle, const NarrowString* entity, const NarrowString* selection,     \
-                     CvWord passThrough, std::int32_t count, std::int32_t* outWord, ToInstExIdCv** instances, \
-                     std::int32_t* returned, ToIntMsgExCv* status))                                      \
-  X(IndCountInstances, (PluginHandle handle, const NarrowString* entity, const NarrowString* selection,  \
-                        CvWord word, std::int32_t* count, ToIntMsgExCv* status))                          \
-  X(IndCreateInstance, (PluginHandle handle, CvWord, CvWord, CvWord, CvWord, CvWord, ToIntMsgExCv* status)) \
-  X(IndDeleteInstance, (PluginHandle handle, CvWord, ToIntMsgExCv* status))                              \
-  X(IndInitialize, (PluginHandle handle, ToIntMsgExCv* status))                                          \
-  X(IndSetValues, (PluginHandle handle, CvWord, CvWord, ToIntMsgExCv* status))                           \
-  X(IndGetValues, (PluginHandle handle, const ToInstExIdCv* instance, ToNamedValueExCv* value,           \
-                   ToIntMsgExCv* status))                                                                 \
-  X(IndCountValues, (PluginHandle handle, const ToInstExIdCv* instance, const NarrowString* attribute,   \
-                     std::int32_t* count, ToIntMsgExCv* status))                                         \
-  X(IndSetChannelLength, (PluginHandle handle, CvWord, CvWord, CvWord, ToIntMsgExCv* status))            \
-  X(IndInsertInChannel, (PluginHandle handle, CvWord, CvWord, CvWord, CvWord, ToIntMsgExCv* status))     \
-  X(IndDeleteInChannel, (PluginHandle handle, CvWord, CvWord, CvWord, CvWord, ToIntMsgExCv* status))     \
-  X(IndRefresh, (PluginHandle handle))                                                                    \
-  X(IndGetPersistentInstanceKey, (PluginHandle handle, const ToInstExIdCv* instance, NarrowString* key,  \
-                                  ToIntMsgExCv* status))                                                  \
-  X(IndGetInstanceByPersistentInstanceKey, (PluginHandle handle, const NarrowString* key,                \
-                                            ToInstExIdCv** instance, ToIntMsgExCv* status))               \
-  X(IndGetParameter, (PluginHandle handle, NarrowString* parameter, ToIntMsgExCv* status))               \
-  X(IndSwitchLoggingOff, (PluginHandle handle, CvWord, ToIntMsgExCv* status))                            \
-  X(IndSetLoggingParameters, (PluginHandle handle, CvWord, ToIntMsgExCv* status))                        \
-  X(IndSetParameter, (PluginHandle handle, const NarrowString* parameter, ToIntMsgExCv* status))         \
-  X(IndLoadModel, (PluginHandle handle, NarrowString** modelText, std::int32_t mode, ToIntMsgExCv* status)) \
-  X(IndSaveModel, (PluginHandle handle, CvWord, CvWord, ToIntMsgExCv* status))                           \
-  X(IndIsInstanceIdValid, (PluginHandle handle, const ToInstExIdCv* instance, ToIntMsgExCv* status))
+#define OSTREVO_PLUGIN_FUNCTIONS(X) OSTREVO_IND_FUNCTIONS(X)
 
 #define OSTREVO_PLUGIN_FUNCTION_TYPE(name, parameters) typedef std::int32_t(CV_STDCALL* name##Fn) parameters;
 OSTREVO_PLUGIN_FUNCTIONS(OSTREVO_PLUGIN_FUNCTION_TYPE)
