@@ -33,6 +33,17 @@ typedef void(CV_CDECL* RefreshFn)(IPluginInterfaceCv*);
 inline WideString W(const char* ascii) { return WideString(ascii); }
 inline std::string N(const WideString& wide) { return LocalString(wide).CStr(); }
 
+// A scripted answer: the code and, when given, the text the plug-in writes.
+inline support::PluginAnswer Answer(std::int32_t code, const char* text = nullptr) {
+  support::PluginAnswer answer;
+  answer.code = code;
+  if (text) {
+    answer.setText = true;
+    answer.text = text;
+  }
+  return answer;
+}
+
 inline std::string PluginPath(const char* fileName) { return support::ModuleBesideProgram(fileName); }
 
 class DriverModuleTest : public ::testing::Test {

@@ -10,6 +10,7 @@
 
 #include "driver/ExchangeAllocation.h"
 #include "driver/ExchangeRecords.h"
+#include "driver/PluginFunctions.h"
 #include "driver/ToIPluginInstanceImp.h"
 #include "driver/ToNamedValueExCv.h"
 #include "driver/ToValueExCv.h"
@@ -460,6 +461,65 @@ TEST_F(ExchangeRecordsTest, AnAnswerInTheBufferItWasLentStaysTheTargets) {
     EXPECT_EQ(answer.GetData(), nullptr);
   }
   EXPECT_EQ(target.GetI32(1), 2);
+}
+
+// A plug-in that puts its own buffer where it found the driver's leaves the
+// former one to the driver, which frees it once, also when the plug-in freed
+// it already or claimed to have borrowed it.
+TEST_F(ExchangeRecordsTest, ABufferThePluginReplacedIsFreedByTheDriverOnce) {
+  const WideString texts[2] = {W("a"), W("b")};
+  ToValueCv host(dtText, 2, texts);
+  struct Case {
+    const char* shows;
+    bool replace;
+    bool pluginFrees;
+    bool claimBorrowed;
+  } const cases[] = {
+      {"replaced", true, false, false},
+      {"replaced after the plug-in freed it", true, true, false},
+      {"kept, but claimed as borrowed", false, false, true},
+  };
+  for (const Case& c : cases) {
+    {
+      ToValueExCv record;
+      record.AssignFromValue(host, model_);
+      const ToValueExCv::Lent lent = record.LendToPlugin();
+      EXPECT_TRUE(lent.owned) << c.shows;
+      // What a C plug-in writes into the record's fields.
+      auto* fields = reinterpret_cast<cabi::ToValueExCv*>(&record);
+      if (c.pluginFrees) ExchangeDelete(dtText, fields->data);
+      if (c.replace) {
+        fields->data = ExchangeNew(dtR64, 1);
+        fields->type = dtR64;
+        fields->count = 1;
+      }
+      if (c.claimBorrowed) fields->flags = ToValueExCv::kBorrowed;
+      record.Reclaim(lent);
+      EXPECT_FALSE(record.IsBorrowed()) << c.shows;
+    }
+    EXPECT_EQ(ExchangeLiveBlocks(), 0u) << c.shows;
+  }
+  // The host's own numbers are lent, not owned: a replacement leaves them to the host.
+  ToValueCv numbers;
+  numbers = 1.5;
+  ToValueExCv record;
+  record.AssignFromValue(numbers, model_);
+  EXPECT_FALSE(record.LendToPlugin().owned);
+}
+
+// Numbers cannot pass into a host array that is reserved for filling: the
+// swap would hand its filler's buffer to a temporary that frees it.
+TEST_F(ExchangeRecordsTest, NumbersIntoAReservedTargetAnswer81) {
+  ToValueCv reserved;
+  void* filling = reserved.GetBuffer(dtI32, 2);
+  ASSERT_NE(filling, nullptr);
+  ToValueExCv numbers = Answer<std::int32_t>(dtI32, 2, {7, 8});
+  numbers.MoveToValue(reserved, model_, status_);
+  EXPECT_EQ(status_.GetCode(), cErrOutOfMemory);
+  EXPECT_TRUE(reserved.IsReserved());
+  static_cast<std::int32_t*>(filling)[1] = 3;
+  reserved.ReleaseBuffer(2);
+  EXPECT_EQ(reserved.GetI32(1), 3);
 }
 
 }  // namespace

@@ -24,16 +24,6 @@ class PluginBindingTest : public DriverModuleTest {
   void Initialize(IPluginInterfaceCv* driver, ToIntMsgCv& status) {
     Export<StatusOnlyFn>("ZAM_102_Initialize")(driver, &status);
   }
-
-  PluginAnswer Answer(std::int32_t code, const char* text = nullptr) {
-    PluginAnswer answer;
-    answer.code = code;
-    if (text) {
-      answer.setText = true;
-      answer.text = text;
-    }
-    return answer;
-  }
 };
 
 TEST_F(PluginBindingTest, DllpathLoadsCreatesAndInitialisesThePlugin) {
