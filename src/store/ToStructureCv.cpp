@@ -296,20 +296,23 @@ void ToStructureCv::SetDefaults(bool constructor) {
       integerOptions_[ModelOptionSlot(row)] = option.integer;
     }
   }
-  // The markers and formats of options 11 to 19, 21 to 28, 41 and 42 are completed with the value
-  // converter.
+  // Index 0 restores the converter's markers and formats too.
+  if (!constructor) SetConverterDefaults();
 }
 
-void ToStructureCv::SetOption(std::int32_t index, std::int32_t integer, double /*real*/,
+void ToStructureCv::SetOption(std::int32_t index, std::int32_t integer, double real,
                               const WideString& text) {
   if (index == 0) {
     SetDefaults(false);
     return;
   }
   const int row = ModelOptionRowOf(index);
-  // Options 11 to 19, 21 to 28, 41 and 42 write the value converter's markers and formats and are
-  // completed with it; every other index has no effect.
-  if (row < 0) return;
+  if (row < 0) {
+    // Options 11 to 19, 21 to 28, 41 and 42 write the value converter's markers and formats; every
+    // other index has no effect.
+    SetConverterOption(index, integer, real, text);
+    return;
+  }
   const ModelOptionRow& option = kModelOptions[row];
   if (option.kind == ModelOptionKind::kText) {
     textOptions_[ModelOptionSlot(row)] = text;
@@ -334,7 +337,7 @@ void ToStructureCv::CopyOptions(const ToStructureCv& other) {
   std::copy(other.integerOptions_, other.integerOptions_ + ModelOptionCountOf(ModelOptionKind::kInteger),
             integerOptions_);
   std::copy(other.textOptions_, other.textOptions_ + ModelOptionCountOf(ModelOptionKind::kText), textOptions_);
-  // The converter's markers and formats are completed with the value converter.
+  CopyConverterOptions(other.converter_);
 }
 
 void ToStructureCv::SetInstanceCallback(ToInstanceCallbackCv callback, void* context) {

@@ -10,11 +10,13 @@
 #include "platform/WinTypes.h"
 #include "store/ModelOptions.h"
 #include "store/ToIModelImpCv.h"
+#include "store/ToValueConverterCv.h"
 
 class ToEntityCv;
 class ToEntityNameIndexCv;
 class ToInstCv;
 class ToNameMapManager;
+class ToNamedValueCv;
 
 // Called when an instance leaves an entity's lists: event 1 restored, 2 purged, 3 deleted.
 typedef void(CV_STDCALL* ToInstanceCallbackCv)(ToInstCv* instance, std::int32_t event, void* context);
@@ -125,6 +127,59 @@ class ToStructureCv final : public Corvane::ToIModelImpCv {
   // and the sum stops at INT32_MAX (then it equals the old capacity: nothing more fits).
   static std::int32_t GrownCapacity(std::int32_t capacity, std::int32_t step);
 
+  // The value converter, its formats and the addresses of its markers.
+  ToValueConverterCv* GetConverter() { return &converter_; }
+  const WideString& GetFormat(std::int32_t type) const { return converter_.GetFormat(type); }
+  // 20 for a type other than 1 to 9 and 11.
+  std::int32_t SetFormat(std::int32_t type, const WideString& text) { return converter_.SetFormat(text, type); }
+  std::uint8_t* GetByteMarker() { return &converter_.byteMarker; }
+  std::int16_t* GetI16Marker() { return &converter_.i16Marker; }
+  std::int32_t* GetI32Marker() { return &converter_.i32Marker; }
+  std::int64_t* GetI64Marker() { return &converter_.i64Marker; }
+  float* GetR32Marker() { return &converter_.r32Marker; }
+  double* GetR64Marker() { return &converter_.r64Marker; }
+  Corvane::ToTimeCv* GetTimeMarker() { return &converter_.timeMarker; }
+  WideString* GetTextMarker() { return &converter_.textMarker; }
+  ToInstCv** GetReferenceMarker() { return &converter_.referenceMarker; }
+  std::uint64_t* GetU64Marker() { return &converter_.u64Marker; }
+  // The first element of each named value of type 1 to 8 becomes that type's marker; a text
+  // "NOVALUE" (any case) is skipped.
+  void SetMarkersFromValues(const ToNamedValueCv* values, std::int32_t count);
+
+  // Conversions through the model's converter: with an enumeration or null, without one, and with the
+  // enumeration of an entity's attribute (1-based; none when either is missing).
+  std::int32_t Convert(void* destination, std::int32_t destinationType, const void* source,
+                       std::int32_t sourceType, std::int32_t count, Corvane::IEnumCv* enumeration) const;
+  std::int32_t Convert(void* destination, std::int32_t destinationType, const void* source,
+                       std::int32_t sourceType, std::int32_t count) const;
+  std::int32_t Convert(void* destination, std::int32_t destinationType, const void* source,
+                       std::int32_t sourceType, std::int32_t count, ToEntityCv* entity,
+                       std::int32_t attribute) const;
+  // Through a converter of construction settings whose format of the destination type is `format`, and
+  // when the destination is text also that of the source type, whose format decides the text.
+  static std::int32_t ConvertWithFormat(void* destination, std::int32_t destinationType, const void* source,
+                                        std::int32_t sourceType, std::int32_t count, const WideString& format);
+
+  // Value texts. Kind 1 checks a decimal integer, kind 2 a decimal number (commas read as points), any
+  // other kind answers 0; 20 for more than 254 units or a text that is not one number as a whole.
+  static std::int32_t CheckNumberText(const WideString& text, std::int32_t kind);
+  // The whole text as a decimal number, each unit taken as its low byte and commas read as points.
+  static double ParseDecimalText(const WideString& text);
+  // A maximum length other than 0 first becomes the picture formatter's; answers the formatter's status.
+  static std::int32_t FormatNumberPicture(WideString& out, double number, std::int32_t maxLength,
+                                          const WideString& picture);
+  // Through a checked print format: 0, or 20 with `out` unchanged.
+  static std::int32_t FormatInt64Text(WideString& out, const WideString& format, std::int64_t value);
+  static std::int32_t FormatInt32Text(WideString& out, const WideString& format, std::int32_t value);
+  // Year, month, day, hour, minute, second, milli-, micro- and nanoseconds of a compact
+  // "YYYYMMDDhhmmss" or a dotted "DD.MM.YYYY hh:mm:ss.fffffffff" text; answers how many were filled.
+  // A text of 40 or more units fills none.
+  static std::int32_t ParseTimeText(const WideString& text, std::uint16_t parts[9]);
+  // 1 when both arrays have one type and their `count` elements are pairwise equal (texts ignoring case,
+  // floats numerically, types outside 1 to 9 and 11 always), else 0.
+  static std::int32_t EqualValues(const void* first, std::int32_t firstType, const void* second,
+                                  std::int32_t secondType, std::int32_t count);
+
   // The type table (entries 1-based): a blank-separated word list and a value word per entry. AddType
   // and AppendTypeWord throw std::bad_alloc and then leave the table as it was.
   std::int32_t AddType(std::uint32_t value);
@@ -162,6 +217,10 @@ class ToStructureCv final : public Corvane::ToIModelImpCv {
   // The defaults of SetOption with index 0, or with `constructor` those that only the constructor sets.
   void SetDefaults(bool constructor);
   std::int32_t AddNamedType(std::uint32_t value, const unsigned short* name, std::uint32_t length);
+  // Options 11 to 19, 21 to 28, 41 and 42, and their defaults.
+  void SetConverterOption(std::int32_t index, std::int32_t integer, double real, const WideString& text);
+  void SetConverterDefaults();
+  void CopyConverterOptions(const ToValueConverterCv& other);
   std::uint16_t FlagBit(std::int32_t k) const;
   void ClearTypeTable();
 
@@ -186,6 +245,6 @@ class ToStructureCv final : public Corvane::ToIModelImpCv {
   WideString textOptions_[ModelOptionCountOf(ModelOptionKind::kText)];
   ToInstanceCallbackCv instanceCallback_ = nullptr;
   void* instanceContext_ = nullptr;
-  // The value converter with its markers and formats (options 11 to 19, 21 to 28, 41, 42) is completed
-  // with the value converter.
+  // Its markers and formats are options 11 to 19, 21 to 28, 41 and 42.
+  ToValueConverterCv converter_;
 };
