@@ -88,15 +88,15 @@ typedef struct ToTimeExCv {
 /* The exchange types of value records. */
 enum {
   CV_TYPE_NONE = 0,
-  CV_TYPE_BYTE = 1,      /* uint8_t */
-  CV_TYPE_I16 = 2,       /* int16_t */
-  CV_TYPE_I32 = 3,       /* int32_t */
-  CV_TYPE_I64 = 4,       /* int64_t */
-  CV_TYPE_R32 = 5,       /* float */
-  CV_TYPE_R64 = 6,       /* double */
-  CV_TYPE_TIME = 7,      /* ToTimeExCv */
-  CV_TYPE_TEXT = 8,      /* NarrowString */
-  CV_TYPE_REFERENCE = 9  /* ToInstExIdCv* */
+  CV_TYPE_BYTE = 1,     /* uint8_t */
+  CV_TYPE_I16 = 2,      /* int16_t */
+  CV_TYPE_I32 = 3,      /* int32_t */
+  CV_TYPE_I64 = 4,      /* int64_t */
+  CV_TYPE_R32 = 5,      /* float */
+  CV_TYPE_R64 = 6,      /* double */
+  CV_TYPE_TIME = 7,     /* ToTimeExCv */
+  CV_TYPE_TEXT = 8,     /* NarrowString */
+  CV_TYPE_REFERENCE = 9 /* ToInstExIdCv* */
 };
 
 /* Flag bits of a value record. */
@@ -121,40 +121,44 @@ typedef struct ToNamedValueExCv {
 
 /* The 27 functions of a plug-in, in binding order: X(name, parameters). */
 #define OSTREVO_IND_FUNCTIONS(X)                                                                            \
-  X(IndDriverInit, (const CvModule* driverModule, int32_t phase, ToIntMsgExCv* status))                   \
-  X(IndCreateDriverObject, (PluginHandle* handle, ToIntMsgExCv* status))                                  \
-  X(IndDeleteDriverObject, (PluginHandle handle, ToIntMsgExCv* status))                                   \
-  X(IndDetermineSupportedFunctions, (PluginHandle handle, int32_t* flags, int32_t count, ToIntMsgExCv* status)) \
-  X(IndDetermineSupportedFilterOp, (PluginHandle handle, int32_t* flags, int32_t count, ToIntMsgExCv* status))  \
-  X(IndSetDefaults, (PluginHandle handle, ToNamedValueExCv* values, int32_t count, ToIntMsgExCv* status)) \
-  X(IndGetInstance, (PluginHandle handle, const NarrowString* entity, const NarrowString* selection,       \
-                     CvWord passThrough, int32_t count, int32_t* outWord, ToInstExIdCv** instances,      \
-                     int32_t* returned, ToIntMsgExCv* status))                                              \
-  X(IndCountInstances, (PluginHandle handle, const NarrowString* entity, const NarrowString* selection,    \
-                        CvWord word, int32_t* count, ToIntMsgExCv* status))                                \
-  X(IndCreateInstance, (PluginHandle handle, CvWord a, CvWord b, CvWord c, CvWord d, CvWord e,             \
-                        ToIntMsgExCv* status))                                                              \
-  X(IndDeleteInstance, (PluginHandle handle, CvWord a, ToIntMsgExCv* status))                             \
-  X(IndInitialize, (PluginHandle handle, ToIntMsgExCv* status))                                           \
-  X(IndSetValues, (PluginHandle handle, CvWord a, CvWord b, ToIntMsgExCv* status))                        \
-  X(IndGetValues, (PluginHandle handle, const ToInstExIdCv* instance, ToNamedValueExCv* value,            \
-                   ToIntMsgExCv* status))                                                                  \
-  X(IndCountValues, (PluginHandle handle, const ToInstExIdCv* instance, const NarrowString* attribute,    \
-                     int32_t* count, ToIntMsgExCv* status))                                                \
-  X(IndSetChannelLength, (PluginHandle handle, CvWord a, CvWord b, CvWord c, ToIntMsgExCv* status))      \
-  X(IndInsertInChannel, (PluginHandle handle, CvWord a, CvWord b, CvWord c, CvWord d, ToIntMsgExCv* status)) \
-  X(IndDeleteInChannel, (PluginHandle handle, CvWord a, CvWord b, CvWord c, CvWord d, ToIntMsgExCv* status)) \
-  X(IndRefresh, (PluginHandle handle))                                                                     \
-  X(IndGetPersistentInstanceKey, (PluginHandle handle, const ToInstExIdCv* instance, NarrowString* key,   \
-                                  ToIntMsgExCv* status))                                                   \
-  X(IndGetInstanceByPersistentInstanceKey, (PluginHandle handle, const NarrowString* key,                 \
-                                            ToInstExIdCv** instance, ToIntMsgExCv* status))                \
-  X(IndGetParameter, (PluginHandle handle, NarrowString* parameter, ToIntMsgExCv* status))                \
-  X(IndSwitchLoggingOff, (PluginHandle handle, CvWord a, ToIntMsgExCv* status))                           \
-  X(IndSetLoggingParameters, (PluginHandle handle, CvWord a, ToIntMsgExCv* status))                       \
-  X(IndSetParameter, (PluginHandle handle, const NarrowString* parameter, ToIntMsgExCv* status))          \
-  X(IndLoadModel, (PluginHandle handle, NarrowString** modelText, int32_t mode, ToIntMsgExCv* status))    \
-  X(IndSaveModel, (PluginHandle handle, CvWord a, CvWord b, ToIntMsgExCv* status))                        \
+  X(IndDriverInit, (const CvModule* driverModule, int32_t phase, ToIntMsgExCv* status))                     \
+  X(IndCreateDriverObject, (PluginHandle * handle, ToIntMsgExCv * status))                                  \
+  X(IndDeleteDriverObject, (PluginHandle handle, ToIntMsgExCv * status))                                    \
+  X(IndDetermineSupportedFunctions,                                                                         \
+    (PluginHandle handle, int32_t * flags, int32_t count, ToIntMsgExCv * status))                           \
+  X(IndDetermineSupportedFilterOp,                                                                          \
+    (PluginHandle handle, int32_t * flags, int32_t count, ToIntMsgExCv * status))                           \
+  X(IndSetDefaults, (PluginHandle handle, ToNamedValueExCv * values, int32_t count, ToIntMsgExCv * status)) \
+  X(IndGetInstance,                                                                                         \
+    (PluginHandle handle, const NarrowString* entity, const NarrowString* selection, CvWord passThrough,    \
+     int32_t count, int32_t* outWord, ToInstExIdCv** instances, int32_t* returned, ToIntMsgExCv* status))   \
+  X(IndCountInstances, (PluginHandle handle, const NarrowString* entity, const NarrowString* selection,     \
+                        CvWord word, int32_t* count, ToIntMsgExCv* status))                                 \
+  X(IndCreateInstance,                                                                                      \
+    (PluginHandle handle, CvWord a, CvWord b, CvWord c, CvWord d, CvWord e, ToIntMsgExCv * status))         \
+  X(IndDeleteInstance, (PluginHandle handle, CvWord a, ToIntMsgExCv * status))                              \
+  X(IndInitialize, (PluginHandle handle, ToIntMsgExCv * status))                                            \
+  X(IndSetValues, (PluginHandle handle, CvWord a, CvWord b, ToIntMsgExCv * status))                         \
+  X(IndGetValues,                                                                                           \
+    (PluginHandle handle, const ToInstExIdCv* instance, ToNamedValueExCv* value, ToIntMsgExCv* status))     \
+  X(IndCountValues, (PluginHandle handle, const ToInstExIdCv* instance, const NarrowString* attribute,      \
+                     int32_t* count, ToIntMsgExCv* status))                                                 \
+  X(IndSetChannelLength, (PluginHandle handle, CvWord a, CvWord b, CvWord c, ToIntMsgExCv * status))        \
+  X(IndInsertInChannel,                                                                                     \
+    (PluginHandle handle, CvWord a, CvWord b, CvWord c, CvWord d, ToIntMsgExCv * status))                   \
+  X(IndDeleteInChannel,                                                                                     \
+    (PluginHandle handle, CvWord a, CvWord b, CvWord c, CvWord d, ToIntMsgExCv * status))                   \
+  X(IndRefresh, (PluginHandle handle))                                                                      \
+  X(IndGetPersistentInstanceKey,                                                                            \
+    (PluginHandle handle, const ToInstExIdCv* instance, NarrowString* key, ToIntMsgExCv* status))           \
+  X(IndGetInstanceByPersistentInstanceKey,                                                                  \
+    (PluginHandle handle, const NarrowString* key, ToInstExIdCv** instance, ToIntMsgExCv* status))          \
+  X(IndGetParameter, (PluginHandle handle, NarrowString * parameter, ToIntMsgExCv * status))                \
+  X(IndSwitchLoggingOff, (PluginHandle handle, CvWord a, ToIntMsgExCv * status))                            \
+  X(IndSetLoggingParameters, (PluginHandle handle, CvWord a, ToIntMsgExCv * status))                        \
+  X(IndSetParameter, (PluginHandle handle, const NarrowString* parameter, ToIntMsgExCv* status))            \
+  X(IndLoadModel, (PluginHandle handle, NarrowString * *modelText, int32_t mode, ToIntMsgExCv * status))    \
+  X(IndSaveModel, (PluginHandle handle, CvWord a, CvWord b, ToIntMsgExCv * status))                         \
   X(IndIsInstanceIdValid, (PluginHandle handle, const ToInstExIdCv* instance, ToIntMsgExCv* status))
 
 /* What each function does, as the driver uses it:

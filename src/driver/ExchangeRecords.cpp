@@ -70,7 +70,8 @@ Corvane::IPluginInstanceCv* ToInstExIdCv::ToPluginInstance(ToStructureCv* model,
   try {
     const WideString first = WideFromAnsi(firstText);
     const WideString storedName = WideFromAnsi(entityName);
-    instance = Corvane::ToIPluginInstanceImp::Create(first, id, ApplicationEntityName(model, storedName), &made);
+    instance =
+        Corvane::ToIPluginInstanceImp::Create(first, id, ApplicationEntityName(model, storedName), &made);
   } catch (const std::bad_alloc&) {
     made = cErrOutOfMemory;
   } catch (const std::exception&) {

@@ -63,11 +63,10 @@ static_assert(offsetof(cabi::ToNamedValueExCv, start) == sizeof(cabi::ToValueExC
 
 static_assert(ToValueExCv::kReserved == CV_VALUE_RESERVED && ToValueExCv::kBorrowed == CV_VALUE_BORROWED,
               "value record flags");
-constexpr int kTypePairs[][2] = {{cabi::CV_TYPE_BYTE, dtByte}, {cabi::CV_TYPE_I16, dtI16},
-                                 {cabi::CV_TYPE_I32, dtI32},   {cabi::CV_TYPE_I64, dtI64},
-                                 {cabi::CV_TYPE_R32, dtR32},   {cabi::CV_TYPE_R64, dtR64},
-                                 {cabi::CV_TYPE_TIME, dtTime}, {cabi::CV_TYPE_TEXT, dtText},
-                                 {cabi::CV_TYPE_REFERENCE, dtReference}};
+constexpr int kTypePairs[][2] = {
+    {cabi::CV_TYPE_BYTE, dtByte}, {cabi::CV_TYPE_I16, dtI16},   {cabi::CV_TYPE_I32, dtI32},
+    {cabi::CV_TYPE_I64, dtI64},   {cabi::CV_TYPE_R32, dtR32},   {cabi::CV_TYPE_R64, dtR64},
+    {cabi::CV_TYPE_TIME, dtTime}, {cabi::CV_TYPE_TEXT, dtText}, {cabi::CV_TYPE_REFERENCE, dtReference}};
 constexpr bool SameTypes() {
   for (const auto& pair : kTypePairs) {
     if (pair[0] != pair[1]) return false;

@@ -38,40 +38,42 @@ OSTREVO_PLUGIN_FUNCTIONS(OSTREVO_PLUGIN_FUNCTION_TYPE)
 // record's code: member name, parameters without the plug-in handle, arguments. The plug-in function is
 // Ind followed by the member name. The other members (DriverInit, DeleteDriverObject, Refresh,
 // GetPersistentInstanceKey, LoadModel, IsInstanceIdValid) do more and are written out.
-#define OSTREVO_PLUGIN_FORWARDS(X)                                                                         \
-  X(DetermineSupportedFunctions, (std::int32_t* flags, std::int32_t count, ToIntMsgExCv* status),         \
-    (flags, count, status))                                                                                \
-  X(DetermineSupportedFilterOp, (std::int32_t* flags, std::int32_t count, ToIntMsgExCv* status),          \
-    (flags, count, status))                                                                                \
-  X(SetDefaults, (ToNamedValueExCv* values, std::int32_t count, ToIntMsgExCv* status), (values, count, status)) \
-  X(GetInstance,                                                                                           \
-    (const NarrowString* entity, const NarrowString* selection, CvWord passThrough, std::int32_t count,   \
-     std::int32_t* outWord, ToInstExIdCv** instances, std::int32_t* returned, ToIntMsgExCv* status),      \
-    (entity, selection, passThrough, count, outWord, instances, returned, status))                         \
-  X(CountInstances,                                                                                        \
-    (const NarrowString* entity, const NarrowString* selection, CvWord word, std::int32_t* count,         \
-     ToIntMsgExCv* status),                                                                               \
-    (entity, selection, word, count, status))                                                              \
-  X(CreateInstance, (CvWord a, CvWord b, CvWord c, CvWord d, CvWord e, ToIntMsgExCv* status),             \
-    (a, b, c, d, e, status))                                                                               \
-  X(DeleteInstance, (CvWord a, ToIntMsgExCv* status), (a, status))                                        \
-  X(Initialize, (ToIntMsgExCv* status), (status))                                                          \
-  X(SetValues, (CvWord a, CvWord b, ToIntMsgExCv* status), (a, b, status))                                \
-  X(GetValues, (const ToInstExIdCv* instance, ToNamedValueExCv* value, ToIntMsgExCv* status),             \
-    (instance, value, status))                                                                             \
-  X(CountValues,                                                                                           \
-    (const ToInstExIdCv* instance, const NarrowString* attribute, std::int32_t* count, ToIntMsgExCv* status), \
-    (instance, attribute, count, status))                                                                  \
-  X(SetChannelLength, (CvWord a, CvWord b, CvWord c, ToIntMsgExCv* status), (a, b, c, status))            \
-  X(InsertInChannel, (CvWord a, CvWord b, CvWord c, CvWord d, ToIntMsgExCv* status), (a, b, c, d, status)) \
-  X(DeleteInChannel, (CvWord a, CvWord b, CvWord c, CvWord d, ToIntMsgExCv* status), (a, b, c, d, status)) \
-  X(GetInstanceByPersistentInstanceKey, (const NarrowString* key, ToInstExIdCv** instance, ToIntMsgExCv* status), \
-    (key, instance, status))                                                                               \
-  X(GetParameter, (NarrowString* parameter, ToIntMsgExCv* status), (parameter, status))                   \
-  X(SwitchLoggingOff, (CvWord a, ToIntMsgExCv* status), (a, status))                                      \
-  X(SetLoggingParameters, (CvWord a, ToIntMsgExCv* status), (a, status))                                  \
-  X(SetParameter, (const NarrowString* parameter, ToIntMsgExCv* status), (parameter, status))             \
-  X(SaveModel, (CvWord a, CvWord b, ToIntMsgExCv* status), (a, b, status))
+#define OSTREVO_PLUGIN_FORWARDS(X)                                                                          \
+  X(DetermineSupportedFunctions, (std::int32_t * flags, std::int32_t count, ToIntMsgExCv * status),         \
+    (flags, count, status))                                                                                 \
+  X(DetermineSupportedFilterOp, (std::int32_t * flags, std::int32_t count, ToIntMsgExCv * status),          \
+    (flags, count, status))                                                                                 \
+  X(SetDefaults, (ToNamedValueExCv * values, std::int32_t count, ToIntMsgExCv * status),                    \
+    (values, count, status))                                                                                \
+  X(GetInstance,                                                                                            \
+    (const NarrowString* entity, const NarrowString* selection, CvWord passThrough, std::int32_t count,     \
+     std::int32_t* outWord, ToInstExIdCv** instances, std::int32_t* returned, ToIntMsgExCv* status),        \
+    (entity, selection, passThrough, count, outWord, instances, returned, status))                          \
+  X(CountInstances,                                                                                         \
+    (const NarrowString* entity, const NarrowString* selection, CvWord word, std::int32_t* count,           \
+     ToIntMsgExCv* status),                                                                                 \
+    (entity, selection, word, count, status))                                                               \
+  X(CreateInstance, (CvWord a, CvWord b, CvWord c, CvWord d, CvWord e, ToIntMsgExCv * status),              \
+    (a, b, c, d, e, status))                                                                                \
+  X(DeleteInstance, (CvWord a, ToIntMsgExCv * status), (a, status))                                         \
+  X(Initialize, (ToIntMsgExCv * status), (status))                                                          \
+  X(SetValues, (CvWord a, CvWord b, ToIntMsgExCv * status), (a, b, status))                                 \
+  X(GetValues, (const ToInstExIdCv* instance, ToNamedValueExCv* value, ToIntMsgExCv* status),               \
+    (instance, value, status))                                                                              \
+  X(CountValues,                                                                                            \
+    (const ToInstExIdCv* instance, const NarrowString* attribute, std::int32_t* count,                      \
+     ToIntMsgExCv* status),                                                                                 \
+    (instance, attribute, count, status))                                                                   \
+  X(SetChannelLength, (CvWord a, CvWord b, CvWord c, ToIntMsgExCv * status), (a, b, c, status))             \
+  X(InsertInChannel, (CvWord a, CvWord b, CvWord c, CvWord d, ToIntMsgExCv * status), (a, b, c, d, status)) \
+  X(DeleteInChannel, (CvWord a, CvWord b, CvWord c, CvWord d, ToIntMsgExCv * status), (a, b, c, d, status)) \
+  X(GetInstanceByPersistentInstanceKey,                                                                     \
+    (const NarrowString* key, ToInstExIdCv** instance, ToIntMsgExCv* status), (key, instance, status))      \
+  X(GetParameter, (NarrowString * parameter, ToIntMsgExCv * status), (parameter, status))                   \
+  X(SwitchLoggingOff, (CvWord a, ToIntMsgExCv * status), (a, status))                                       \
+  X(SetLoggingParameters, (CvWord a, ToIntMsgExCv * status), (a, status))                                   \
+  X(SetParameter, (const NarrowString* parameter, ToIntMsgExCv* status), (parameter, status))               \
+  X(SaveModel, (CvWord a, CvWord b, ToIntMsgExCv * status), (a, b, status))
 
 // Removes the parentheses of a row's argument list.
 #define OSTREVO_ARGUMENTS(...) __VA_ARGS__

@@ -14,7 +14,8 @@ using driver_detail::Guarded;
 
 }  // namespace
 
-void ToDriver::LoadModel(Corvane::IModelCv* model, WideString* message, std::int32_t mode, ToIntMsgCv* status) {
+void ToDriver::LoadModel(Corvane::IModelCv* model, WideString* message, std::int32_t mode,
+                         ToIntMsgCv* status) {
   Guarded(status, [&] {
     ToIntMsgExCv record;
     record.FromIntMsg(*status);

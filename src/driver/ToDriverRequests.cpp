@@ -46,7 +46,8 @@ NarrowString Ansi(const WideString& text) {
 class InstanceRecord {
  public:
   InstanceRecord(IPluginInstanceCv* instance, ToStructureCv* model)
-      : record_(ToInstExIdCv::FromPluginInstance(instance, model)), failed_(instance != nullptr && !record_) {}
+      : record_(ToInstExIdCv::FromPluginInstance(instance, model)),
+        failed_(instance != nullptr && !record_) {}
   ~InstanceRecord() { ToInstExIdCv::Delete(record_); }
   InstanceRecord(const InstanceRecord&) = delete;
   InstanceRecord& operator=(const InstanceRecord&) = delete;
@@ -67,8 +68,9 @@ class RecordArray {
   // Zero-filled without touching the memory, so that asking for many costs
   // nothing until the plug-in writes.
   explicit RecordArray(std::int32_t count)
-      : slots_(count >= 0 ? static_cast<ToInstExIdCv**>(std::calloc(std::size_t(count) + 1, sizeof(ToInstExIdCv*)))
-                          : nullptr),
+      : slots_(count >= 0
+                   ? static_cast<ToInstExIdCv**>(std::calloc(std::size_t(count) + 1, sizeof(ToInstExIdCv*)))
+                   : nullptr),
         count_(count) {}
   ~RecordArray() {
     if (slots_ == nullptr) return;
@@ -115,8 +117,8 @@ void MoveInstances(RecordArray& records, std::int32_t usable, ToValueCv& instanc
 
 }  // namespace
 
-void ToDriver::CountInstances(Corvane::IEntityCv* entity, Corvane::ISelectionCv* selection, std::int32_t* count,
-                              ToIntMsgCv* status) {
+void ToDriver::CountInstances(Corvane::IEntityCv* entity, Corvane::ISelectionCv* selection,
+                              std::int32_t* count, ToIntMsgCv* status) {
   Guarded(status, [&] {
     const NarrowString storageName = Ansi(GetStorageEntityName(entity, model_));
     const NarrowString selectionText = Ansi(SelectionText(selection));
@@ -127,7 +129,8 @@ void ToDriver::CountInstances(Corvane::IEntityCv* entity, Corvane::ISelectionCv*
 }
 
 void ToDriver::GetInstance(Corvane::IEntityCv* entity, Corvane::ISelectionCv* selection, CvWord passThrough,
-                           std::int32_t count, std::int32_t* outWord, ToValueCv* instances, ToIntMsgCv* status) {
+                           std::int32_t count, std::int32_t* outWord, ToValueCv* instances,
+                           ToIntMsgCv* status) {
   Guarded(status, [&] {
     const WideString selectionText = SelectionText(selection);
     const WideString storageName = GetStorageEntityName(entity, model_);

@@ -27,18 +27,6 @@ using Corvane::ISelectionCv;
 using support::StoreInstance;
 using support::StoreValues;
 
-typedef void(CV_CDECL* CountInstancesFn)(IPluginInterfaceCv*, IEntityCv*, ISelectionCv*, std::int32_t*,
-                                         ToIntMsgCv*);
-typedef void(CV_CDECL* GetInstanceFn)(IPluginInterfaceCv*, IEntityCv*, ISelectionCv*, CvWord, std::int32_t,
-                                      std::int32_t*, ToValueCv*, ToIntMsgCv*);
-typedef void(CV_CDECL* GetValuesFn)(IPluginInterfaceCv*, IPluginInstanceCv*, ToAttrValueCv*, ToIntMsgCv*);
-typedef void(CV_CDECL* CountValuesFn)(IPluginInterfaceCv*, IPluginInstanceCv*, IAttributeCv*, std::int32_t*,
-                                      ToIntMsgCv*);
-typedef std::int32_t(CV_CDECL* IsValidFn)(IPluginInterfaceCv*, IPluginInstanceCv*, ToIntMsgCv*);
-typedef void(CV_CDECL* GetKeyFn)(IPluginInterfaceCv*, IPluginInstanceCv*, WideString*, ToIntMsgCv*);
-typedef void(CV_CDECL* ByKeyFn)(IPluginInterfaceCv*, const WideString*, IPluginInstanceCv**, ToIntMsgCv*);
-typedef void(CV_CDECL* SetDefaultsFn)(IPluginInterfaceCv*, const ToNamedValueCv*, std::int32_t, ToIntMsgCv*);
-
 class Selection : public ISelectionCv {
  public:
   explicit Selection(const char* text) : text_(text) {}
@@ -67,14 +55,15 @@ class RequestsTest : public DriverModuleTest {
 
   // The instances of "Meas" that the store holds: ids 1 to n.
   void StoreInstances(std::int32_t n) {
-    for (std::int32_t id = 1; id <= n; ++id) control_->AddInstance(StoreInstance{"Meas", id, "row" + std::to_string(id)});
+    for (std::int32_t id = 1; id <= n; ++id)
+      control_->AddInstance(StoreInstance{"Meas", id, "row" + std::to_string(id)});
   }
 
   ToValueCv List(std::int32_t count, ToIntMsgCv& status, std::int32_t* outWord = nullptr) {
     ToValueCv instances;
     std::int32_t word = -1;
     Export<GetInstanceFn>("ZAM_102_GetInstance")(driver_, measurement_, nullptr, 5, count,
-                                                outWord != nullptr ? outWord : &word, &instances, &status);
+                                                 outWord != nullptr ? outWord : &word, &instances, &status);
     return instances;
   }
 
@@ -223,8 +212,8 @@ TEST_F(RequestsTest, GetInstanceTakesOnlyWhatTheArrayHoldsAndFreesEveryRecord) {
   struct Case {
     const char* shows;
     std::int32_t count;
-    int written;     // records the plug-in writes (-1: as many as asked)
-    int returned;    // the number it reports (-1: those written)
+    int written;   // records the plug-in writes (-1: as many as asked)
+    int returned;  // the number it reports (-1: those written)
     std::vector<std::int32_t> nulls;
     std::vector<std::int32_t> ids;  // identifiers the host gets
   } const cases[] = {
@@ -244,7 +233,8 @@ TEST_F(RequestsTest, GetInstanceTakesOnlyWhatTheArrayHoldsAndFreesEveryRecord) {
     EXPECT_EQ(status.GetCode(), 0) << c.shows;
     std::vector<std::int32_t> ids;
     auto** objects = static_cast<Corvane::IUnknown**>(instances.GetData());
-    for (std::int32_t i = 0; i < instances.GetCount(); ++i) ids.push_back(static_cast<IPluginInstanceCv*>(objects[i])->GetId());
+    for (std::int32_t i = 0; i < instances.GetCount(); ++i)
+      ids.push_back(static_cast<IPluginInstanceCv*>(objects[i])->GetId());
     EXPECT_EQ(ids, c.ids) << c.shows;
     if (c.ids.empty()) {
       EXPECT_EQ(instances.GetType(), 0) << c.shows;

@@ -29,14 +29,6 @@ using support::StoreInstance;
 using support::StoreValues;
 using support::TrackingAllocator;
 
-typedef void(CV_CDECL* CountInstancesFn)(IPluginInterfaceCv*, IEntityCv*, ISelectionCv*, std::int32_t*,
-                                         ToIntMsgCv*);
-typedef void(CV_CDECL* GetInstanceFn)(IPluginInterfaceCv*, IEntityCv*, ISelectionCv*, CvWord, std::int32_t,
-                                      std::int32_t*, ToValueCv*, ToIntMsgCv*);
-typedef void(CV_CDECL* GetValuesFn)(IPluginInterfaceCv*, IPluginInstanceCv*, ToAttrValueCv*, ToIntMsgCv*);
-typedef void(CV_CDECL* GetKeyFn)(IPluginInterfaceCv*, IPluginInstanceCv*, WideString*, ToIntMsgCv*);
-typedef void(CV_CDECL* ByKeyFn)(IPluginInterfaceCv*, const WideString*, IPluginInstanceCv**, ToIntMsgCv*);
-
 // Runs one call with the n-th task allocation failing, or the n-th of the
 // host's allocator (n < 0: nothing fails). The host's own objects are made
 // before and looked at after, outside the failing stretch.
@@ -92,7 +84,8 @@ class RoadAllocationTest : public DriverModuleTest {
     next.references = {StoreInstance{"Meas", 2, "row2"}};
     const StoreValues* values[] = {&speed, &label, &taken, &next};
     const char* names[] = {"speed", "label", "taken", "next"};
-    for (int i = 0; i < 4; ++i) control_->values[support::TestPluginControl::ValueKey("Meas", 1, names[i])] = *values[i];
+    for (int i = 0; i < 4; ++i)
+      control_->values[support::TestPluginControl::ValueKey("Meas", 1, names[i])] = *values[i];
     key_ = W(support::TestPluginControl::KeyOf("Meas", 1).c_str());
     ToIntMsgCv status;
     Export<ByKeyFn>("ZAM_102_GetInstanceByPersistentInstanceKey")(driver_, &key_, &instance_, &status);
@@ -124,7 +117,8 @@ class RoadAllocationTest : public DriverModuleTest {
       Failure failure{n, false};
       const std::int32_t code = step(failure);
       ASSERT_TRUE(allowed(code)) << what << ": code " << code << " at task allocation " << n;
-      ASSERT_EQ(platform::TaskAllocLiveBlocks(), tasks) << what << ": task allocation " << n << ", code " << code;
+      ASSERT_EQ(platform::TaskAllocLiveBlocks(), tasks)
+          << what << ": task allocation " << n << ", code " << code;
       ASSERT_EQ(TrackingAllocator::LiveCount(), buffers) << what << ": task allocation " << n;
       check();
       if (!failure.reached) break;
@@ -147,7 +141,9 @@ class RoadAllocationTest : public DriverModuleTest {
 
   std::int32_t Count(Failure& failure, std::int32_t& count) {
     ToIntMsgCv status;
-    failure([&] { Export<CountInstancesFn>("ZAM_102_CountInstances")(driver_, measurement_, nullptr, &count, &status); });
+    failure([&] {
+      Export<CountInstancesFn>("ZAM_102_CountInstances")(driver_, measurement_, nullptr, &count, &status);
+    });
     return status.GetCode();
   }
 
@@ -156,7 +152,8 @@ class RoadAllocationTest : public DriverModuleTest {
     ToValueCv instances;
     std::int32_t word = 0;
     failure([&] {
-      Export<GetInstanceFn>("ZAM_102_GetInstance")(driver_, measurement_, nullptr, 0, 3, &word, &instances, &status);
+      Export<GetInstanceFn>("ZAM_102_GetInstance")(driver_, measurement_, nullptr, 0, 3, &word, &instances,
+                                                   &status);
     });
     ids.clear();
     auto** objects = static_cast<Corvane::IUnknown**>(instances.GetData());
@@ -200,44 +197,53 @@ class RoadAllocationTest : public DriverModuleTest {
 
 TEST_F(RoadAllocationTest, CountListReadAndKeys) {
   std::int32_t count = 0;
-  FailEveryAllocation("count", [&](Failure& f) { return Count(f, count); }, [&] {
-    std::int32_t clean = 0;
-    Failure none;
-    ASSERT_EQ(Count(none, clean), 0);
-    ASSERT_EQ(clean, 3);
-  });
+  FailEveryAllocation(
+      "count", [&](Failure& f) { return Count(f, count); },
+      [&] {
+        std::int32_t clean = 0;
+        Failure none;
+        ASSERT_EQ(Count(none, clean), 0);
+        ASSERT_EQ(clean, 3);
+      });
 
   std::vector<std::int32_t> ids;
-  FailEveryAllocation("list", [&](Failure& f) { return List(f, ids); }, [&] {
-    std::vector<std::int32_t> clean;
-    Failure none;
-    ASSERT_EQ(List(none, clean), 0);
-    ASSERT_EQ(clean, (std::vector<std::int32_t>{1, 2, 3}));
-  });
+  FailEveryAllocation(
+      "list", [&](Failure& f) { return List(f, ids); },
+      [&] {
+        std::vector<std::int32_t> clean;
+        Failure none;
+        ASSERT_EQ(List(none, clean), 0);
+        ASSERT_EQ(clean, (std::vector<std::int32_t>{1, 2, 3}));
+      });
 
   const std::int32_t types[] = {6, 8, 7, 9};
   const std::int32_t counts[] = {3, 2, 1, 1};
   for (int i = 0; i < 4; ++i) {
     std::int32_t type = 0;
     std::int32_t n = 0;
-    FailEveryAllocation("read", [&](Failure& f) { return Read(f, attributes_[i], type, n); }, [&] {
-      std::int32_t cleanType = 0;
-      std::int32_t cleanCount = 0;
-      Failure none;
-      ASSERT_EQ(Read(none, attributes_[i], cleanType, cleanCount), 0);
-      ASSERT_EQ(cleanType, types[i]);
-      ASSERT_EQ(cleanCount, counts[i]);
-    });
+    FailEveryAllocation(
+        "read", [&](Failure& f) { return Read(f, attributes_[i], type, n); },
+        [&] {
+          std::int32_t cleanType = 0;
+          std::int32_t cleanCount = 0;
+          Failure none;
+          ASSERT_EQ(Read(none, attributes_[i], cleanType, cleanCount), 0);
+          ASSERT_EQ(cleanType, types[i]);
+          ASSERT_EQ(cleanCount, counts[i]);
+        });
   }
 
   std::int32_t id = 0;
   // A key lost on the way finds no instance: 34.
-  FailEveryAllocation("keys", [&](Failure& f) { return KeyAndBack(f, id); }, [&] {
-    std::int32_t clean = 0;
-    Failure none;
-    ASSERT_EQ(KeyAndBack(none, clean), 0);
-    ASSERT_EQ(clean, 1);
-  }, {34});
+  FailEveryAllocation(
+      "keys", [&](Failure& f) { return KeyAndBack(f, id); },
+      [&] {
+        std::int32_t clean = 0;
+        Failure none;
+        ASSERT_EQ(KeyAndBack(none, clean), 0);
+        ASSERT_EQ(clean, 1);
+      },
+      {34});
 }
 
 }  // namespace

@@ -58,10 +58,10 @@ struct StoreInstance {
 
 // The values of one attribute of one instance, and how a read answers them.
 struct StoreValues {
-  std::int32_t type = 0;                           // exchange type written into the record
-  std::vector<double> numbers;                     // types 1 to 6
-  std::vector<std::pair<double, double>> times;    // type 7: whole seconds and fraction
-  std::vector<std::string> texts;                  // type 8
+  std::int32_t type = 0;                                 // exchange type written into the record
+  std::vector<double> numbers;                           // types 1 to 6
+  std::vector<std::pair<double, double>> times;          // type 7: whole seconds and fraction
+  std::vector<std::string> texts;                        // type 8
   std::vector<std::optional<StoreInstance>> references;  // type 9; none: a null address
   // Misbehaviour: the count written into the record instead of the number of values.
   std::optional<std::int32_t> reportedCount;

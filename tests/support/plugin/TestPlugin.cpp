@@ -119,7 +119,8 @@ void WriteValues(ToValueExCv* value, const support::StoreValues& values, std::in
         }
         break;
       case CV_TYPE_TEXT:
-        for (std::int32_t i = 0; i < n; ++i) WriteText(static_cast<NarrowString*>(buffer) + i, values.texts[from + i]);
+        for (std::int32_t i = 0; i < n; ++i)
+          WriteText(static_cast<NarrowString*>(buffer) + i, values.texts[from + i]);
         break;
       case CV_TYPE_REFERENCE:
         for (std::int32_t i = 0; i < n; ++i) {
@@ -146,7 +147,9 @@ int g_handleToken;
 
 }  // namespace
 
-extern "C" OSTREVO_PLUGIN_EXPORT support::TestPluginControl* CV_CDECL TestPluginControl() { return &g_control; }
+extern "C" OSTREVO_PLUGIN_EXPORT support::TestPluginControl* CV_CDECL TestPluginControl() {
+  return &g_control;
+}
 
 std::int32_t OSTREVO_PLUGIN_CALL IndDriverInit(const CvModule* driverModule, std::int32_t phase,
                                                ToIntMsgExCv* status) {
@@ -191,14 +194,14 @@ std::int32_t OSTREVO_PLUGIN_CALL IndDetermineSupportedFilterOp(PluginHandle hand
   return 0;
 }
 
-std::int32_t OSTREVO_PLUGIN_CALL IndSetDefaults(PluginHandle handle, ToNamedValueExCv* values, std::int32_t count,
-                                                ToIntMsgExCv* status) {
+std::int32_t OSTREVO_PLUGIN_CALL IndSetDefaults(PluginHandle handle, ToNamedValueExCv* values,
+                                                std::int32_t count, ToIntMsgExCv* status) {
   support::PluginCall& call = Record("IndSetDefaults", handle, status);
   call.numbers = {values == nullptr ? 0 : 1, count};
   for (std::int32_t i = 0; values != nullptr && i < count; ++i) {
     call.texts.push_back(values[i].name.text);
-    call.numbers.insert(call.numbers.end(), {values[i].start, values[i].count, values[i].value.type,
-                                             values[i].value.count});
+    call.numbers.insert(call.numbers.end(),
+                        {values[i].start, values[i].count, values[i].value.type, values[i].value.count});
   }
   Answer("IndSetDefaults", status);
   return 0;
@@ -216,8 +219,8 @@ std::int32_t OSTREVO_PLUGIN_CALL IndGetInstance(PluginHandle handle, const Narro
   const auto held = g_control.instances.find(Text(entity));
   const std::int32_t available =
       held == g_control.instances.end() ? 0 : static_cast<std::int32_t>(held->second.size());
-  std::int32_t written = g_control.instancesWritten ? *g_control.instancesWritten
-                                                    : (count < available ? count : available);
+  std::int32_t written =
+      g_control.instancesWritten ? *g_control.instancesWritten : (count < available ? count : available);
   // The array has room for `count` records and no more.
   if (written > count) written = count;
   std::int32_t filled = 0;
@@ -233,8 +236,8 @@ std::int32_t OSTREVO_PLUGIN_CALL IndGetInstance(PluginHandle handle, const Narro
 }
 
 std::int32_t OSTREVO_PLUGIN_CALL IndCountInstances(PluginHandle handle, const NarrowString* entity,
-                                                   const NarrowString* selection, CvWord word, std::int32_t* count,
-                                                   ToIntMsgExCv* status) {
+                                                   const NarrowString* selection, CvWord word,
+                                                   std::int32_t* count, ToIntMsgExCv* status) {
   support::PluginCall& call = Record("IndCountInstances", handle, status);
   call.texts = {Text(entity), Text(selection)};
   call.numbers = {static_cast<long long>(word)};
@@ -245,8 +248,8 @@ std::int32_t OSTREVO_PLUGIN_CALL IndCountInstances(PluginHandle handle, const Na
   return 0;
 }
 
-std::int32_t OSTREVO_PLUGIN_CALL IndCreateInstance(PluginHandle handle, CvWord a, CvWord b, CvWord c, CvWord d,
-                                                   CvWord e, ToIntMsgExCv* status) {
+std::int32_t OSTREVO_PLUGIN_CALL IndCreateInstance(PluginHandle handle, CvWord a, CvWord b, CvWord c,
+                                                   CvWord d, CvWord e, ToIntMsgExCv* status) {
   return Plain("IndCreateInstance", handle, status, {a, b, c, d, e});
 }
 
@@ -267,8 +270,11 @@ std::int32_t OSTREVO_PLUGIN_CALL IndGetValues(PluginHandle handle, const ToInstE
   support::PluginCall& call = Record("IndGetValues", handle, status);
   if (instance != nullptr) call.texts = {instance->entityName.text, instance->firstText.text};
   call.texts.push_back(value != nullptr ? value->name.text : "<null>");
-  call.numbers = {instance != nullptr ? instance->id : -1, value ? value->start : 0, value ? value->count : 0,
-                  value ? value->value.type : 0, value ? value->value.count : 0,
+  call.numbers = {instance != nullptr ? instance->id : -1,
+                  value ? value->start : 0,
+                  value ? value->count : 0,
+                  value ? value->value.type : 0,
+                  value ? value->value.count : 0,
                   value ? static_cast<long long>(value->value.flags) : 0};
   if (value != nullptr) call.lentData = value->value.data;
   const auto found = g_control.values.find(Key(instance, value ? &value->name : nullptr));
@@ -307,13 +313,13 @@ std::int32_t OSTREVO_PLUGIN_CALL IndSetChannelLength(PluginHandle handle, CvWord
   return Plain("IndSetChannelLength", handle, status, {a, b, c});
 }
 
-std::int32_t OSTREVO_PLUGIN_CALL IndInsertInChannel(PluginHandle handle, CvWord a, CvWord b, CvWord c, CvWord d,
-                                                    ToIntMsgExCv* status) {
+std::int32_t OSTREVO_PLUGIN_CALL IndInsertInChannel(PluginHandle handle, CvWord a, CvWord b, CvWord c,
+                                                    CvWord d, ToIntMsgExCv* status) {
   return Plain("IndInsertInChannel", handle, status, {a, b, c, d});
 }
 
-std::int32_t OSTREVO_PLUGIN_CALL IndDeleteInChannel(PluginHandle handle, CvWord a, CvWord b, CvWord c, CvWord d,
-                                                    ToIntMsgExCv* status) {
+std::int32_t OSTREVO_PLUGIN_CALL IndDeleteInChannel(PluginHandle handle, CvWord a, CvWord b, CvWord c,
+                                                    CvWord d, ToIntMsgExCv* status) {
   return Plain("IndDeleteInChannel", handle, status, {a, b, c, d});
 }
 
@@ -322,8 +328,9 @@ std::int32_t OSTREVO_PLUGIN_CALL IndRefresh(PluginHandle handle) {
   return 0;
 }
 
-std::int32_t OSTREVO_PLUGIN_CALL IndGetPersistentInstanceKey(PluginHandle handle, const ToInstExIdCv* instance,
-                                                             NarrowString* key, ToIntMsgExCv* status) {
+std::int32_t OSTREVO_PLUGIN_CALL IndGetPersistentInstanceKey(PluginHandle handle,
+                                                             const ToInstExIdCv* instance, NarrowString* key,
+                                                             ToIntMsgExCv* status) {
   support::PluginCall& call = Record("IndGetPersistentInstanceKey", handle, status);
   call.texts = {Text(key)};
   call.numbers = {instance == nullptr ? -1 : instance->id};
@@ -336,7 +343,8 @@ std::int32_t OSTREVO_PLUGIN_CALL IndGetPersistentInstanceKey(PluginHandle handle
   return 0;
 }
 
-std::int32_t OSTREVO_PLUGIN_CALL IndGetInstanceByPersistentInstanceKey(PluginHandle handle, const NarrowString* key,
+std::int32_t OSTREVO_PLUGIN_CALL IndGetInstanceByPersistentInstanceKey(PluginHandle handle,
+                                                                       const NarrowString* key,
                                                                        ToInstExIdCv** instance,
                                                                        ToIntMsgExCv* status) {
   Record("IndGetInstanceByPersistentInstanceKey", handle, status).texts = {Text(key)};
@@ -346,7 +354,8 @@ std::int32_t OSTREVO_PLUGIN_CALL IndGetInstanceByPersistentInstanceKey(PluginHan
       if (support::TestPluginControl::KeyOf(candidate.entity, candidate.id) == Text(key)) found = &candidate;
   const support::PluginAnswer* answer = Answer("IndGetInstanceByPersistentInstanceKey", status);
   const bool failed = answer != nullptr && answer->code != 0;
-  if (instance) *instance = found != nullptr && (!failed || g_control.keyRecordDespiteCode) ? NewRecord(*found) : nullptr;
+  if (instance)
+    *instance = found != nullptr && (!failed || g_control.keyRecordDespiteCode) ? NewRecord(*found) : nullptr;
   return 0;
 }
 
@@ -362,7 +371,8 @@ std::int32_t OSTREVO_PLUGIN_CALL IndSwitchLoggingOff(PluginHandle handle, CvWord
   return Plain("IndSwitchLoggingOff", handle, status, {a});
 }
 
-std::int32_t OSTREVO_PLUGIN_CALL IndSetLoggingParameters(PluginHandle handle, CvWord a, ToIntMsgExCv* status) {
+std::int32_t OSTREVO_PLUGIN_CALL IndSetLoggingParameters(PluginHandle handle, CvWord a,
+                                                         ToIntMsgExCv* status) {
   return Plain("IndSetLoggingParameters", handle, status, {a});
 }
 
@@ -373,8 +383,8 @@ std::int32_t OSTREVO_PLUGIN_CALL IndSetParameter(PluginHandle handle, const Narr
   return 0;
 }
 
-std::int32_t OSTREVO_PLUGIN_CALL IndLoadModel(PluginHandle handle, NarrowString** modelText, std::int32_t mode,
-                                              ToIntMsgExCv* status) {
+std::int32_t OSTREVO_PLUGIN_CALL IndLoadModel(PluginHandle handle, NarrowString** modelText,
+                                              std::int32_t mode, ToIntMsgExCv* status) {
   support::PluginCall& call = Record("IndLoadModel", handle, status);
   call.texts = {modelText && *modelText ? Text(*modelText) : std::string("<null>")};
   call.numbers = {mode};
