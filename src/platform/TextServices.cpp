@@ -220,8 +220,7 @@ constexpr bool RunsSorted() {
 }
 static_assert(RunsSorted(), "fold runs must be sorted and must not overlap");
 
-unsigned short FoldCase(unsigned short u) noexcept {
-  if (u < 0x80) return (u >= 'A' && u <= 'Z') ? static_cast<unsigned short>(u + 32) : u;
+unsigned short FoldCaseBeyondAscii(unsigned short u) noexcept {
   std::size_t lo = 0, hi = sizeof kFoldRuns / sizeof kFoldRuns[0];
   while (lo < hi) {
     std::size_t mid = (lo + hi) / 2;
@@ -236,6 +235,12 @@ unsigned short FoldCase(unsigned short u) noexcept {
   unsigned offset = static_cast<unsigned>(u - run.first);
   if (offset % run.stride != 0 || offset / run.stride >= run.count) return u;
   return static_cast<unsigned short>(u + run.delta);
+}
+
+// Names are mostly ASCII: their units fold without the table search.
+inline unsigned short FoldCase(unsigned short u) noexcept {
+  if (u < 0x80) return (u >= 'A' && u <= 'Z') ? static_cast<unsigned short>(u + 32) : u;
+  return FoldCaseBeyondAscii(u);
 }
 
 // Windows-1252 bytes 0x80..0x9F; the five it leaves undefined keep their value.
@@ -260,6 +265,8 @@ int CompareUnits(DWORD flags, const Unit* a, int na, const Unit* b, int nb, Wide
     bool aEnd = na < 0 ? a[i] == 0 : i >= na;
     bool bEnd = nb < 0 ? b[i] == 0 : i >= nb;
     if (aEnd || bEnd) return aEnd == bEnd ? CSTR_EQUAL : (aEnd ? CSTR_LESS_THAN : CSTR_GREATER_THAN);
+    // Equal units widen and fold alike; common prefixes cost no folding.
+    if (a[i] == b[i]) continue;
     unsigned short x = widen(a[i]);
     unsigned short y = widen(b[i]);
     if (fold) {

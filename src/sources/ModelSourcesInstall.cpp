@@ -3,6 +3,7 @@
 #include <new>
 
 #include "sources/ToBaseModelBuilderCv.h"
+#include "sources/ReaderEntry.h"
 #include "store/ModelSources.h"
 #include "values/StatusCodes.h"
 
@@ -22,8 +23,13 @@ std::int32_t BuildBaseModel(ToStructureCv& model, std::int32_t version) {
 
 // Entries are filled in as the reader, the writers and the base-model builder stand.
 const ToModelSourcesCv kModelSources = {
-    nullptr,         // readFile
-    BuildBaseModel,  // buildBaseModel
+    &ReadStepOrExpressFile,  // readFile
+    BuildBaseModel,          // buildBaseModel
+    [](ToStructureCv& model, std::FILE* stream, std::int32_t logFlag) {
+      return ReadStepOrExpressSection(&model, stream, logFlag);
+    },                       // readSection
+    nullptr,                 // writeExpress
+    nullptr,                 // writeStep
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "kx/pvl/Strings.h"
 
@@ -21,6 +22,12 @@ struct ToModelSourcesCv {
   // Builds the base model of the given version into the model: 0 when it was built or the model already
   // had entities, 81 when the build failed and was taken back. Codes that the model throws pass through.
   std::int32_t (*buildBaseModel)(ToStructureCv& model, std::int32_t version);
+  // Reads one section of an open stream (through a temporary copy) into the model.
+  std::int32_t (*readSection)(ToStructureCv& model, std::FILE* stream, std::int32_t logFlag);
+  // Write the model as an EXPRESS schema file and as a STEP physical file; flag as the save passes it.
+  std::int32_t (*writeExpress)(ToStructureCv& model, const WideString& path, std::int32_t flag);
+  std::int32_t (*writeStep)(ToStructureCv& model, const WideString& path, std::int32_t flag,
+                            const WideString& schemaText);
 };
 
 // Null until installed.

@@ -11,6 +11,9 @@ namespace {
 // Super- and sub-entity lists grow by this many entries.
 constexpr std::int32_t kLinkGrowth = 20;
 
+// Numbers the walks through the entity graph; 64 bits never run out.
+std::uint64_t g_walks = 0;
+
 }  // namespace
 
 ToEntityCv::ToEntityCv(const WideString& name, ToStructureCv* model)
@@ -50,28 +53,27 @@ std::int32_t ToEntityCv::GetBaseKind() { return baseKind_; }
 Corvane::IModelNamespaceCv* ToEntityCv::GetNamespace() { return namespace_; }
 
 bool ToEntityCv::IsDerivedFrom(Corvane::IEntityCv* entity) {
-  if (entity == nullptr) return false;
-  if (entity == static_cast<Corvane::IEntityCv*>(this)) return true;
-  for (std::int32_t i = 0; i < superCount_; ++i) {
-    if (superEntities_[i]->IsDerivedFrom(entity)) return true;
+  return entity != nullptr && Reaches(entity, true, ++g_walks);
+}
+
+bool ToEntityCv::Reaches(const Corvane::IEntityCv* entity, bool up, std::uint64_t walk) const {
+  if (entity == static_cast<const Corvane::IEntityCv*>(this)) return true;
+  if (walkMark_ == walk) return false;
+  walkMark_ = walk;
+  ToEntityCv* const* list = up ? superEntities_ : subEntities_;
+  const std::int32_t count = up ? superCount_ : subCount_;
+  for (std::int32_t i = 0; i < count; ++i) {
+    if (list[i]->Reaches(entity, up, walk)) return true;
   }
   return false;
 }
 
 bool ToEntityCv::IsDerivedFromEntity(const ToEntityCv* entity) const {
-  if (entity == this) return true;
-  for (std::int32_t i = 0; i < superCount_; ++i) {
-    if (superEntities_[i]->IsDerivedFromEntity(entity)) return true;
-  }
-  return false;
+  return entity != nullptr && Reaches(entity, true, ++g_walks);
 }
 
 bool ToEntityCv::ReachesBySub(const ToEntityCv* entity) const {
-  if (entity == this) return true;
-  for (std::int32_t i = 0; i < subCount_; ++i) {
-    if (subEntities_[i]->ReachesBySub(entity)) return true;
-  }
-  return false;
+  return entity != nullptr && Reaches(entity, false, ++g_walks);
 }
 
 std::int32_t ToEntityCv::CountAttributes() { return attributeCount_; }

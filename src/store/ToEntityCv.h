@@ -196,6 +196,13 @@ class ToEntityCv final : public Corvane::ToIEntityImpCv {
   bool IsDerivedFromEntity(const ToEntityCv* entity) const;
   // Whether the entity is this one or a descendant through the sub-entity lists.
   bool ReachesBySub(const ToEntityCv* entity) const;
+  // One walk through the lists of `Lists`, marking each entity it passes with the walk's number, so
+  // that an entity shared by many paths is looked at once: a lattice of shared ancestors costs its
+  // size, not its number of paths.
+  bool Reaches(const Corvane::IEntityCv* entity, bool up, std::uint64_t walk) const;
+
+  // The number of the last walk that passed this entity.
+  mutable std::uint64_t walkMark_ = 0;
 
   ToEntityCv(const ToEntityCv&) = delete;
   ToEntityCv& operator=(const ToEntityCv&) = delete;

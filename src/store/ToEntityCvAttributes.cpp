@@ -256,47 +256,81 @@ std::int32_t ToEntityCv::InheritAttributes(ToEntityCv* superEntity, std::int32_t
       ToStructureCv::GrownCapacity(attributeCount_ + n, model_->AttributeGrowthStep());
   ToAttributeCv** merged = nullptr;
   std::vector<ToAttributeCv*> copies;
+  // Where each copy lands, and each own attribute by its old index.
+  std::vector<std::int32_t> copyPosition;
+  std::vector<std::int32_t> ownPosition;
   std::vector<bool> taken;
-  ToAttributeNameIndexCv index;
   std::int32_t count = 0;
-  // Everything that can fail happens before the entity changes: on a failure it keeps its attributes.
-  // A copy's cErrEnumeration (this model lacks the enumeration) reaches the caller as it is.
+  // The copies' index entries go in under negative positions (-1 for the first copy), so that no
+  // own entry is mistaken for one; a renumbering that cannot fail then sets every position.
+  std::int32_t indexed = 0;
+  auto undo = [&] {
+    for (std::int32_t k = 0; k < indexed; ++k) attributeIndex_.Remove(copies[k]->StoredName(), -(k + 1));
+    for (ToAttributeCv* copy : copies) ToAttributeCv::Destroy(copy);
+    delete[] merged;
+  };
+  // Everything that can fail happens before the entity changes: on a failure it keeps its attributes
+  // and its index. A copy's cErrEnumeration (this model lacks the enumeration) reaches the caller as
+  // it is.
   try {
     merged = new ToAttributeCv*[capacity];
     copies.reserve(static_cast<std::size_t>(n));
+    copyPosition.reserve(static_cast<std::size_t>(n));
     taken.assign(static_cast<std::size_t>(attributeCount_), false);
+    ownPosition.assign(static_cast<std::size_t>(attributeCount_), 0);
     for (std::int32_t i = 0; i < n; ++i) {
       ToAttributeCv* inherited = superEntity->attributes_[i];
+      // The first own attribute of that name (by the model's case flag) that is not taken yet; ignoring
+      // case, the index answers at once unless several own names are equal.
       std::int32_t own = -1;
-      for (std::int32_t j = 0; j < attributeCount_; ++j) {
-        if (!taken[j] && model_->NamesEqual(attributes_[j]->StoredName(), inherited->StoredName())) {
-          own = j;
-          break;
+      const auto firstUntaken = [&]() {
+        for (std::int32_t j = 0; j < attributeCount_; ++j) {
+          if (!taken[j] && model_->NamesEqual(attributes_[j]->StoredName(), inherited->StoredName())) return j;
+        }
+        return std::int32_t{-1};
+      };
+      if (model_->GetCaseFlag() != 0) {
+        own = firstUntaken();
+      } else {
+        const std::int32_t only = attributeIndex_.FindOnlyNoCase(inherited->StoredName(), 0, -1);
+        if (only > 0) {
+          if (!taken[only - 1]) own = only - 1;
+        } else if (only < 0) {
+          own = firstUntaken();
         }
       }
       if (own >= 0) {
         taken[own] = true;
+        ownPosition[own] = count + 1;
         merged[count++] = attributes_[own];
       } else {
         ToAttributeCv* copy = new ToAttributeCv(*inherited, this);
         copies.push_back(copy);
         copy->SetPropertyWord(ToAttributeCv::kInherited, 1);
+        copyPosition.push_back(count + 1);
         merged[count++] = copy;
       }
     }
     for (std::int32_t j = 0; j < attributeCount_; ++j) {
-      if (!taken[j]) merged[count++] = attributes_[j];
+      if (!taken[j]) {
+        ownPosition[j] = count + 1;
+        merged[count++] = attributes_[j];
+      }
     }
-    for (std::int32_t i = 0; i < count; ++i) index.Insert(merged[i]->StoredName(), i + 1);
+    for (; indexed < static_cast<std::int32_t>(copies.size()); ++indexed) {
+      attributeIndex_.Insert(copies[indexed]->StoredName(), -(indexed + 1));
+    }
   } catch (const std::bad_alloc&) {
-    for (ToAttributeCv* copy : copies) ToAttributeCv::Destroy(copy);
-    delete[] merged;
+    undo();
     return cErrOutOfMemory;
   } catch (...) {
-    for (ToAttributeCv* copy : copies) ToAttributeCv::Destroy(copy);
-    delete[] merged;
+    undo();
     throw;
   }
+  attributeIndex_.Renumber([&](std::int32_t position) {
+    return position < 0 ? copyPosition[static_cast<std::size_t>(-position - 1)]
+                        : ownPosition[static_cast<std::size_t>(position - 1)];
+  });
   for (std::int32_t j = 0; j < attributeCount_; ++j) {
     if (taken[j]) attributes_[j]->SetPropertyWord(ToAttributeCv::kInherited, 2);
   }
@@ -304,7 +338,6 @@ std::int32_t ToEntityCv::InheritAttributes(ToEntityCv* superEntity, std::int32_t
   attributes_ = merged;
   attributeCapacity_ = capacity;
   attributeCount_ = count;
-  attributeIndex_ = std::move(index);
   return cErrOk;
 }
 

@@ -127,8 +127,13 @@ void ToIModelImpCv::Import(const WideString& kind, const WideString& argument) {
     ImportBaseModel(kUriImportVersion);
     return;
   }
-  // "EXP" is completed with the schema reader.
-  if (kind.CompareNoCase(kKindExpress) == 0) throw cErrNotImplemented;
+  if (kind.CompareNoCase(kKindExpress) == 0) {
+    // The argument is the schema file's path; what the reader built before a failure stays.
+    const std::int32_t result = AsStructure()->ReadFile(argument, 0, WideString());
+    // The reset of the name-map manager, whatever the outcome, is completed with the name maps.
+    if (result != cErrOk) throw static_cast<cErrCodeCv>(result);
+    return;
+  }
   throw cErrCreateFailed;
 }
 

@@ -3,6 +3,7 @@
 // anything. The model's entity-name index and each entity's attribute-name index are made from it.
 #pragma once
 
+#include <iterator>
 #include <map>
 
 #include "kx/pvl/Strings.h"
@@ -37,6 +38,19 @@ class ToNameIndexCv {
   // them); `none` when there is none.
   Value Find(const WideString& name, int caseFlag, Value none = Value()) const {
     return caseFlag != 0 ? FirstEqual(exact_, name, none) : FirstEqual(noCase_, name, none);
+  }
+  // The value of the one entry equal to the name ignoring case; `none` when there is none, `several`
+  // when there are more.
+  Value FindOnlyNoCase(const WideString& name, Value none, Value several) const {
+    auto range = noCase_.equal_range(name);
+    if (range.first == range.second) return none;
+    return std::next(range.first) == range.second ? range.first->second : several;
+  }
+  // Gives every entry the value that renumber(value) answers; allocates nothing.
+  template <typename F>
+  void Renumber(F renumber) {
+    for (auto& entry : noCase_) entry.second = renumber(entry.second);
+    for (auto& entry : exact_) entry.second = renumber(entry.second);
   }
 
  protected:

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <new>
 #include <utility>
+#include <unordered_set>
+#include <vector>
 
 #include "store/ToAttributeCv.h"
 #include "store/ToEntityCv.h"
@@ -181,27 +183,48 @@ std::int32_t ToStructureCv::DeleteEntityByName(const WideString& storedName) {
   return entity == nullptr ? cErrEntityNotFound : DeleteEntity(entity);
 }
 
-std::int32_t ToStructureCv::DeleteEntity(ToEntityCv* entity) {
-  if (entityCount_ == 0) return cErrEntityNotFound;
-  std::int32_t position = IndexOfEntity(entity);
-  if (position == 0) return cErrEntityNotFound;
+bool ToStructureCv::IsDeletable(ToEntityCv* entity) {
   // A filter must not hide instances that would be lost.
   std::int32_t filterSwitch = filterSwitch_;
   filterSwitch_ = 0;
   std::int32_t instances = entity->CountInstances(3);
   filterSwitch_ = filterSwitch;
-  if (instances > 0) return cErrHasInstances;
+  return instances <= 0;
+}
+
+namespace {
+
+// Drops every listed entity from the other entity's lists and reference targets, keeping the order
+// of what remains.
+template <typename Listed>
+void Unlink(ToEntityCv* other, Listed listed) {
+  for (std::int32_t k = other->CountSubEntities(); k >= 1; --k) {
+    ToEntityCv* sub = other->SubEntityAt(k);
+    if (listed(sub)) other->RemoveSubEntity(sub);
+  }
+  for (std::int32_t k = other->GetSuperEntityCount(); k >= 1; --k) {
+    ToEntityCv* super = other->GetSuperEntity(k);
+    if (listed(super)) other->RemoveSuperEntity(super);
+  }
+  for (std::int32_t position = 1; position <= other->CountAttributes(); ++position) {
+    ToAttributeCv* attribute = other->AttributeAt(position);
+    for (std::int32_t k = attribute->CountTargets(); k >= 1; --k) {
+      ToEntityCv* target = attribute->TargetAt(k);
+      if (listed(target)) attribute->RemoveTarget(target);
+    }
+  }
+}
+
+}  // namespace
+
+std::int32_t ToStructureCv::DeleteEntity(ToEntityCv* entity) {
+  if (entityCount_ == 0) return cErrEntityNotFound;
+  std::int32_t position = IndexOfEntity(entity);
+  if (position == 0) return cErrEntityNotFound;
+  if (!IsDeletable(entity)) return cErrHasInstances;
   // Nothing may keep pointing at the deleted entity.
   for (std::int32_t i = 0; i < entityCount_; ++i) {
-    ToEntityCv* other = entities_[i];
-    if (other == entity) continue;
-    while (other->RemoveSubEntity(entity) == cErrOk) {
-    }
-    while (other->RemoveSuperEntity(entity) == cErrOk) {
-    }
-    for (std::int32_t a = 1; a <= other->CountAttributes(); ++a) {
-      other->AttributeAt(a)->RemoveTarget(entity);
-    }
+    if (entities_[i] != entity) Unlink(entities_[i], [entity](const ToEntityCv* e) { return e == entity; });
   }
   entityIndex_->Remove(entity);
   entity->DeletingDestructor(1);
@@ -211,19 +234,81 @@ std::int32_t ToStructureCv::DeleteEntity(ToEntityCv* entity) {
   return cErrOk;
 }
 
+std::int32_t ToStructureCv::DeleteEntities(ToEntityCv* const* entities, std::int32_t count) {
+  std::unordered_set<const ToEntityCv*> doomed;
+  for (std::int32_t i = 0; i < count; ++i) {
+    if (entities[i] != nullptr && IsDeletable(entities[i])) doomed.insert(entities[i]);
+  }
+  if (doomed.empty()) return 0;
+  auto listed = [&doomed](const ToEntityCv* e) { return doomed.count(e) != 0; };
+  for (std::int32_t i = 0; i < entityCount_; ++i) {
+    if (!listed(entities_[i])) Unlink(entities_[i], listed);
+  }
+  std::int32_t kept = 0;
+  std::int32_t deleted = 0;
+  for (std::int32_t i = 0; i < entityCount_; ++i) {
+    ToEntityCv* entity = entities_[i];
+    if (!listed(entity)) {
+      entities_[kept++] = entity;
+      continue;
+    }
+    entityIndex_->Remove(entity);
+    entity->DeletingDestructor(1);
+    ++deleted;
+  }
+  entityCount_ = kept;
+  if (entityCount_ == 0) ClearTypeTable();
+  return deleted;
+}
+
 std::int32_t ToStructureCv::SortEntities(std::int32_t mode) {
   if (entityCount_ < 2 || (mode != 0 && mode != 1)) return cErrOk;
-  for (std::int32_t i = 0; i + 1 < entityCount_; ++i) {
-    std::int32_t smallest = i;
-    for (std::int32_t j = i + 1; j < entityCount_; ++j) {
-      // Lowering ASCII letters first changes nothing in an ignore-case comparison, so names are
-      // compared as they are, without copies.
-      bool smaller = mode == 0
-                         ? entities_[j]->StoredName().CompareNoCase(entities_[smallest]->StoredName()) < 0
-                         : entities_[j]->GetEntityId() < entities_[smallest]->GetEntityId();
-      if (smaller) smallest = j;
+  // Lowering ASCII letters first changes nothing in an ignore-case comparison, so names are compared
+  // as they are, without copies.
+  auto less = [this, mode](std::int32_t a, std::int32_t b) {
+    return mode == 0 ? entities_[a]->StoredName().CompareNoCase(entities_[b]->StoredName()) < 0
+                     : entities_[a]->GetEntityId() < entities_[b]->GetEntityId();
+  };
+  // A tree over the positions that holds, for each range, the position of its first smallest
+  // entity; each place of the selection sort then costs one query and two updates.
+  const std::int32_t n = entityCount_;
+  std::int32_t leaves = 1;
+  while (leaves < n) leaves *= 2;
+  std::vector<std::int32_t> tree(2 * static_cast<std::size_t>(leaves), -1);
+  auto better = [&less](std::int32_t a, std::int32_t b) {
+    if (a < 0) return b;
+    if (b < 0) return a;
+    if (less(b, a)) return b;
+    if (less(a, b)) return a;
+    return a < b ? a : b;
+  };
+  auto update = [&](std::int32_t position) {
+    std::size_t node = static_cast<std::size_t>(leaves + position);
+    tree[node] = position;
+    for (node /= 2; node >= 1; node /= 2) tree[node] = better(tree[2 * node], tree[2 * node + 1]);
+  };
+  for (std::int32_t i = 0; i < n; ++i) tree[static_cast<std::size_t>(leaves + i)] = i;
+  for (std::int32_t node = leaves - 1; node >= 1; --node) {
+    tree[static_cast<std::size_t>(node)] = better(tree[2 * static_cast<std::size_t>(node)], tree[2 * static_cast<std::size_t>(node) + 1]);
+  }
+  // The first smallest among positions first to n - 1; ties go by position, so the order in which
+  // the ranges are combined does not matter.
+  auto smallestFrom = [&](std::int32_t first) {
+    std::int32_t found = -1;
+    std::size_t lo = static_cast<std::size_t>(leaves + first);
+    std::size_t hi = static_cast<std::size_t>(leaves + n);
+    for (; lo < hi; lo /= 2, hi /= 2) {
+      if (lo & 1) found = better(found, tree[lo++]);
+      if (hi & 1) found = better(found, tree[--hi]);
     }
+    return found;
+  };
+  for (std::int32_t i = 0; i + 1 < n; ++i) {
+    const std::int32_t smallest = smallestFrom(i);
+    if (smallest == i) continue;
     std::swap(entities_[i], entities_[smallest]);
+    update(i);
+    update(smallest);
   }
   return cErrOk;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -20,6 +21,13 @@ class ToNamedValueCv;
 
 // Called when an instance leaves an entity's lists: event 1 restored, 2 purged, 3 deleted.
 typedef void(CV_STDCALL* ToInstanceCallbackCv)(ToInstCv* instance, std::int32_t event, void* context);
+
+// What a STEP physical file's header tells: whether the file runs from its first to its last
+// keyword, and the name of the FILE_SCHEMA record.
+struct StepFileProbeCv {
+  bool complete = false;
+  WideString schemaName;
+};
 
 // Owns its entities (1-based), the entity-name index, the type table and the option table. Positions are
 // 1-based and names stored names; lookups follow the case flag (0: ignore case).
@@ -66,8 +74,14 @@ class ToStructureCv final : public Corvane::ToIModelImpCv {
   // 0, 31 (no entities, or not this model's), 40 (it still has instances). Every other entity forgets
   // it as super- and sub-entity and as a target of its reference attributes.
   std::int32_t DeleteEntity(ToEntityCv* entity);
+  // Whether DeleteEntity would delete this model's entity: false while it has instances.
+  bool IsDeletable(ToEntityCv* entity);
+  // DeleteEntity for each listed entity, in one pass over the model; entities that DeleteEntity
+  // would keep stay. Answers how many went.
+  std::int32_t DeleteEntities(ToEntityCv* const* entities, std::int32_t count);
   ToNameMapManager* GetNameMaps() const;
-  // Mode 0 by stored name, 1 by id, each an unstable selection sort in which the first of equals wins;
+  // Mode 0 by stored name, 1 by id, in the order of a selection sort that swaps the first smallest
+  // entity into each place in turn (so equal entities may change places), found in n log n steps;
   // other modes change nothing. Answers 0.
   std::int32_t SortEntities(std::int32_t mode);
   // 0, 31 (an inverse attribute without target), 35 (the partner attribute missing).
@@ -179,6 +193,29 @@ class ToStructureCv final : public Corvane::ToIModelImpCv {
   // floats numerically, types outside 1 to 9 and 11 always), else 0.
   static std::int32_t EqualValues(const void* first, std::int32_t firstType, const void* second,
                                   std::int32_t secondType, std::int32_t count);
+
+  // File front-ends. Reading answers the reader's result (0, 62 when the file cannot be opened, 65
+  // when it does not parse) and writing the writers'; a part of the sources library that is not
+  // installed answers 1. With a log flag and a log name, the log name becomes the log file name first.
+  std::int32_t ReadFile(const WideString& path, std::int32_t logFlag, const WideString& logName);
+  // With the current log file name.
+  std::int32_t ReadFileWithLog(const WideString& path, std::int32_t logFlag);
+  // One section of the stream, up to its end line, through a temporary copy.
+  std::int32_t ReadOpenStream(std::FILE* stream, std::int32_t logFlag, const WideString& logName);
+  // basePath + ".exp", then, when that answers 0, basePath + ".stp".
+  std::int32_t LoadByBasePath(const WideString& basePath, std::int32_t logFlag, const WideString& logName);
+  // The EXPRESS writer to basePath + ".exp", then, when that answers 0, the STEP writer to
+  // basePath + ".stp" with an empty header text.
+  std::int32_t SaveByBasePath(const WideString& basePath, std::int32_t flag);
+  // Reads a STEP file's lines for its first keyword, its FILE_SCHEMA record and its last keyword;
+  // not complete and "" when the file cannot be opened.
+  static StepFileProbeCv ProbeStepFile(const WideString& path);
+  // 0 with the schema name of a complete file; 80 otherwise.
+  static std::int32_t GetStepFileSchema(const WideString& path, WideString& schemaName);
+  // Marks the "parent_test" attributes of the test hierarchy below "AoTest" as inverse to
+  // "children" ("test" under an "AoMeasurement"); answers 0.
+  std::int32_t LinkTestHierarchy();
+  // DumpModifiedInstances and CompactReferences are completed with the instance store.
 
   // The type table (entries 1-based): a blank-separated word list and a value word per entry. AddType
   // and AppendTypeWord throw std::bad_alloc and then leave the table as it was.

@@ -135,4 +135,30 @@ TEST_F(EntityInstanceRulesTest, EntityWithInstancesIsNotDeleted) {
   EXPECT_EQ(sub->GetSuperEntityCount(), 0);
 }
 
+TEST_F(EntityInstanceRulesTest, DeleteEntitiesUnlinksThemAllAndKeepsThoseWithInstances) {
+  ToEntityCv* a = model_->CreateEntity(W("a"), 0);
+  ToEntityCv* b = model_->CreateEntity(W("b"), 0);
+  ToEntityCv* kept = model_->CreateEntity(W("kept"), 0);
+  ASSERT_EQ(holder_->AddSubEntity(a), cErrOk);
+  ASSERT_EQ(holder_->AddSubEntity(kept), cErrOk);
+  ASSERT_EQ(holder_->AddSubEntity(b), cErrOk);
+  ASSERT_EQ(holder_->AddSuperEntity(source_), cErrOk);
+  ToEntityCv* const targets[] = {a, kept, b, a};
+  ASSERT_EQ(source_->AddReferenceAttributeMulti(W("any"), targets, 4, 0, 0, 1), cErrOk);
+  ASSERT_EQ(a->AddReferenceAttribute(W("toB"), b, 0, 0, 1), cErrOk);
+
+  PretendInstances pretend(kept, 1, 0);
+  ToEntityCv* const doomed[] = {a, b, kept, a};
+  EXPECT_EQ(model_->DeleteEntities(doomed, 4), 2);
+  ASSERT_EQ(model_->CountEntities(), 3);
+  EXPECT_EQ(model_->EntityAt(3), kept);
+  EXPECT_EQ(model_->FindEntityByStoredName(W("a")), nullptr);
+  ASSERT_EQ(holder_->CountSubEntities(), 1);
+  EXPECT_EQ(holder_->SubEntityAt(1), kept);
+  EXPECT_EQ(holder_->LastSuperEntity(), source_);
+  ToAttributeCv* any = source_->AttributeAt(source_->FindAttributeIndex(W("any")));
+  ASSERT_EQ(any->CountTargets(), 1);
+  EXPECT_EQ(any->TargetAt(1), kept);
+}
+
 }  // namespace

@@ -173,6 +173,47 @@ TEST_F(ModelTest, SortEntities) {
   }
 }
 
+TEST_F(ModelTest, SortEntitiesOrdersLikeASelectionSortOnManyEqualKeys) {
+  // Keys drawn with many repeats, so that the swaps move equal entities about: ids, and names that
+  // differ only in case.
+  std::vector<std::int32_t> keys;
+  std::uint32_t seed = 12345;
+  for (int i = 0; i < 400; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    keys.push_back(static_cast<std::int32_t>((seed >> 16) % 23) - 11);
+  }
+  std::vector<std::string> names;
+  std::vector<int> variants(23, 0);
+  for (std::int32_t key : keys) {
+    std::string name = std::string("ab") + static_cast<char>('a' + key + 11) + "xy";
+    const int variant = variants[static_cast<std::size_t>(key + 11)]++;
+    for (int bit = 0; bit < 5; ++bit) {
+      if (variant & (1 << bit)) name[static_cast<std::size_t>(bit)] = static_cast<char>(name[static_cast<std::size_t>(bit)] - 32);
+    }
+    names.push_back(name);
+  }
+  for (std::int32_t mode : {0, 1}) {
+    model_ = model_test::NewModel();
+    model_->SetCaseFlag(1);
+    for (std::size_t i = 0; i < names.size(); ++i) ASSERT_NE(model_->CreateEntity(W(names[i].c_str()), keys[i]), nullptr);
+    model_->SetCaseFlag(0);
+    std::vector<std::string> expected = names;
+    std::vector<std::int32_t> ids = keys;
+    for (std::size_t i = 0; i + 1 < expected.size(); ++i) {
+      std::size_t smallest = i;
+      for (std::size_t j = i + 1; j < expected.size(); ++j) {
+        const bool smaller = mode == 0 ? W(expected[j].c_str()).CompareNoCase(W(expected[smallest].c_str())) < 0
+                                       : ids[j] < ids[smallest];
+        if (smaller) smallest = j;
+      }
+      std::swap(expected[i], expected[smallest]);
+      std::swap(ids[i], ids[smallest]);
+    }
+    EXPECT_EQ(model_->SortEntities(mode), 0);
+    EXPECT_EQ(Names(), expected) << "mode " << mode;
+  }
+}
+
 TEST_F(ModelTest, SubAndDerivedEntitiesAreLinkedBothWays) {
   ToEntityCv* parent = model_->CreateEntity(W("Parent"), 1);
   parent->SetBaseKind(5);

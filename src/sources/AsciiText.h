@@ -1,0 +1,24 @@
+// ASCII words of the reader as 16-bit text.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "kx/pvl/Strings.h"
+
+// Each byte one unit: the names, keywords and type words of schemas are ASCII.
+inline WideString WidenAscii(const char* text, std::uint32_t length) {
+  WideString wide(length, 0);
+  for (std::uint32_t i = 0; i < length; ++i) wide[i] = static_cast<unsigned char>(text[i]);
+  return wide;
+}
+
+// Exact comparison with an ASCII word.
+inline bool EqualsAscii(const WideString& text, const char* word) {
+  const std::size_t n = std::strlen(word);
+  if (text.Length() != n) return false;
+  for (std::uint32_t i = 0; i < text.Length(); ++i) {
+    if (text[i] != static_cast<unsigned char>(word[i])) return false;
+  }
+  return true;
+}

@@ -1,0 +1,14 @@
+// The value that the scanner leaves with each token and the parser stacks with it.
+#pragma once
+
+#include <cstdint>
+
+// Kept trivially copyable: the parser's stacks grow by copying their bytes. Each token fills the
+// member its kind needs and leaves the others as the previous token left them.
+struct ExchangeTokenValue {
+  std::int32_t integer;
+  double real;
+  // The token's text, NUL-terminated, of any length; it lives until the read ends.
+  const char* text;
+  std::uint32_t length;
+};

@@ -1,0 +1,130 @@
+// The model's file front-ends: reading and writing through the sources library, the STEP header
+// probe, and the linking of the test hierarchy.
+#include <cstring>
+#include <exception>
+#include <memory>
+
+#include "platform/FileServices.h"
+#include "store/ModelSources.h"
+#include "store/ToAttributeCv.h"
+#include "store/ToEntityCv.h"
+#include "store/ToStructureCv.h"
+#include "values/StatusCodes.h"
+
+namespace {
+
+constexpr Corvane::AsciiWide<5> kExpressSuffix(".exp");
+constexpr Corvane::AsciiWide<5> kStepSuffix(".stp");
+constexpr Corvane::AsciiWide<7> kTestEntity("AoTest");
+constexpr Corvane::AsciiWide<9> kChildren("children");
+constexpr Corvane::AsciiWide<12> kParentTest("parent_test");
+constexpr Corvane::AsciiWide<5> kTest("test");
+constexpr Corvane::AsciiWide<14> kMeasurement("AoMeasurement");
+const unsigned short kRead[] = {'r', 0};
+
+// The hierarchy is followed this many levels below its first one at most.
+constexpr int kTestLevels = 19;
+
+const Corvane::ToModelSourcesCv* Sources() { return Corvane::GetModelSources(); }
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+}  // namespace
+
+std::int32_t ToStructureCv::ReadFile(const WideString& path, std::int32_t logFlag, const WideString& logName) {
+  if (logFlag != 0 && !logName.IsEmpty()) SetOption(kOptionLogFile, 0, 0.0, logName);
+  return ReadFileWithLog(path, logFlag);
+}
+
+std::int32_t ToStructureCv::ReadFileWithLog(const WideString& path, std::int32_t logFlag) {
+  const Corvane::ToModelSourcesCv* sources = Sources();
+  if (sources == nullptr || sources->readFile == nullptr) return cErrNotImplemented;
+  return sources->readFile(*this, path, logFlag);
+}
+
+std::int32_t ToStructureCv::ReadOpenStream(std::FILE* stream, std::int32_t logFlag, const WideString& logName) {
+  if (logFlag != 0 && !logName.IsEmpty()) SetOption(kOptionLogFile, 0, 0.0, logName);
+  const Corvane::ToModelSourcesCv* sources = Sources();
+  if (sources == nullptr || sources->readSection == nullptr) return cErrNotImplemented;
+  return sources->readSection(*this, stream, logFlag);
+}
+
+std::int32_t ToStructureCv::LoadByBasePath(const WideString& basePath, std::int32_t logFlag,
+                                           const WideString& logName) {
+  if (logFlag != 0 && !logName.IsEmpty()) SetOption(kOptionLogFile, 0, 0.0, logName);
+  const std::int32_t result = ReadFile(basePath + kExpressSuffix.CStr(), logFlag, WideString());
+  if (result != cErrOk) return result;
+  return ReadFile(basePath + kStepSuffix.CStr(), logFlag, WideString());
+}
+
+std::int32_t ToStructureCv::SaveByBasePath(const WideString& basePath, std::int32_t flag) {
+  const Corvane::ToModelSourcesCv* sources = Sources();
+  // The writers fill their entries of the table.
+  if (sources == nullptr || sources->writeExpress == nullptr) return cErrNotImplemented;
+  const std::int32_t result = sources->writeExpress(*this, basePath + kExpressSuffix.CStr(), flag);
+  if (result != cErrOk) return result;
+  if (sources->writeStep == nullptr) return cErrNotImplemented;
+  return sources->writeStep(*this, basePath + kStepSuffix.CStr(), flag, WideString());
+}
+
+StepFileProbeCv ToStructureCv::ProbeStepFile(const WideString& path) {
+  StepFileProbeCv probe;
+  std::unique_ptr<std::FILE, FileCloser> file(platform::OpenFileW(path.CStr(), kRead));
+  if (file == nullptr) return probe;
+  char line[1024];
+  int state = 1;
+  while (state < 4 && std::fgets(line, sizeof line, file.get()) != nullptr) {
+    if (state == 1) {
+      if (std::strstr(line, "ISO-10303-21") != nullptr) state = 2;
+    } else if (state == 2) {
+      const char* record = std::strstr(line, "FILE_SCHEMA");
+      const char* open = record != nullptr ? std::strchr(record + 11, '\'') : nullptr;
+      const char* close = open != nullptr ? std::strchr(open + 1, '\'') : nullptr;
+      if (close == nullptr) continue;
+      try {
+        probe.schemaName = WideString(open + 1, static_cast<std::uint32_t>(close - open - 1));
+      } catch (const std::bad_alloc&) {
+        throw;
+      } catch (const std::exception&) {
+        // A name that the system code page cannot carry is no schema name.
+        continue;
+      }
+      state = 3;
+    } else if (std::strstr(line, "END-ISO-10303-21") != nullptr) {
+      state = 4;
+    }
+  }
+  probe.complete = state == 4;
+  return probe;
+}
+
+std::int32_t ToStructureCv::GetStepFileSchema(const WideString& path, WideString& schemaName) {
+  StepFileProbeCv probe = ProbeStepFile(path);
+  if (!probe.complete) return cErrNoStream;
+  schemaName = probe.schemaName;
+  return cErrOk;
+}
+
+std::int32_t ToStructureCv::LinkTestHierarchy() {
+  ToEntityCv* test = FindEntityByStoredName(kTestEntity.CStr());
+  if (test == nullptr) return cErrOk;
+  ToEntityCv* levels[kTestLevels + 1] = {test->SubEntityAt(1)};
+  if (levels[0] == nullptr) return cErrOk;
+  int deepest = 0;
+  while (deepest < kTestLevels) {
+    ToEntityCv* level = levels[deepest];
+    const std::int32_t children = level->FindAttributeIndex(kChildren.CStr());
+    if (children == 0) break;
+    ToEntityCv* next = level->GetAttributeTarget(children, 1);
+    if (next == nullptr || next->GetSuperEntityCount() == 0) break;
+    levels[++deepest] = next;
+  }
+  for (int k = 1; k <= deepest; ++k) {
+    ToEntityCv* parent = levels[k]->LastSuperEntity();
+    const bool underMeasurement = parent != nullptr && parent->GetName().CompareNoCase(kMeasurement.CStr()) == 0;
+    levels[k]->SetInverseAttribute(underMeasurement ? kTest.CStr() : kParentTest.CStr(), kChildren.CStr());
+  }
+  return cErrOk;
+}
