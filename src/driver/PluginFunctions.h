@@ -11,7 +11,7 @@
 #include "platform/NarrowString.h"
 
 struct ToInstExIdCv;
-struct ToNamedValueExCv;
+class ToNamedValueExCv;
 
 // A word-sized argument (32 bits in the 32-bit module) that driver and plug-in pass on without
 // interpreting.
