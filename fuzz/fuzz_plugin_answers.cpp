@@ -36,39 +36,8 @@ using Corvane::IPluginInstanceCv;
 using Corvane::IPluginInterfaceCv;
 using Corvane::ToIntMsgCv;
 
-namespace {
-
-constexpr std::size_t kHeader = 16;
-
-std::size_t ElementSize(std::int32_t type) {
-  const std::size_t size = DataTypeSize(type);
-  return size != 0 ? size : 1;
-}
-
-}  // namespace
-
 // The host's allocator, found by the driver on this program.
-extern "C" __attribute__((visibility("default"))) void* CvNew(std::int32_t type, std::int32_t count) {
-  if (count < 1) return nullptr;
-  char* block =
-      static_cast<char*>(std::calloc(1, kHeader + ElementSize(type) * static_cast<std::size_t>(count)));
-  if (block == nullptr) return nullptr;
-  *reinterpret_cast<std::int32_t*>(block) = count;
-  void* buffer = block + kHeader;
-  if (type == dtText)
-    for (std::int32_t i = 0; i < count; ++i) new (static_cast<WideString*>(buffer) + i) WideString();
-  return buffer;
-}
-
-extern "C" __attribute__((visibility("default"))) void CvDelete(std::int32_t type, void* buffer) {
-  if (buffer == nullptr) return;
-  char* block = static_cast<char*>(buffer) - kHeader;
-  if (type == dtText) {
-    const std::int32_t count = *reinterpret_cast<std::int32_t*>(block);
-    for (std::int32_t i = 0; i < count; ++i) static_cast<WideString*>(buffer)[i].~WideString();
-  }
-  std::free(block);
-}
+#include "host/HostBuffers.h"
 
 namespace {
 

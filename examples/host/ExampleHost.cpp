@@ -31,6 +31,8 @@
 #include "values/ToTimeCv.h"
 #include "values/ToValueCv.h"
 
+#include "host/HostBuffers.h"
+
 #if !defined(_WIN32)
 #include <unistd.h>
 
@@ -42,44 +44,6 @@ using Corvane::IEntityCv;
 using Corvane::IPluginInstanceCv;
 using Corvane::IPluginInterfaceCv;
 using Corvane::ToIntMsgCv;
-
-namespace {
-
-// Each buffer carries its element count in front, so that text elements can
-// be destroyed when the buffer goes back.
-constexpr std::size_t kHeader = 16;
-
-// Codes without elements still get a byte each, so that a buffer is handed out.
-std::size_t ElementSize(std::int32_t type) {
-  const std::size_t size = DataTypeSize(type);
-  return size != 0 ? size : 1;
-}
-
-}  // namespace
-
-// The host's allocator for value-array buffers, found by the driver by name.
-CV_EXPORT void* CV_CDECL CvNew(std::int32_t type, std::int32_t count) {
-  if (count < 1) return nullptr;
-  char* block =
-      static_cast<char*>(std::calloc(1, kHeader + ElementSize(type) * static_cast<std::size_t>(count)));
-  if (block == nullptr) return nullptr;
-  *reinterpret_cast<std::int32_t*>(block) = count;
-  void* buffer = block + kHeader;
-  if (type == dtText) {
-    for (std::int32_t i = 0; i < count; ++i) new (static_cast<WideString*>(buffer) + i) WideString();
-  }
-  return buffer;
-}
-
-CV_EXPORT void CV_CDECL CvDelete(std::int32_t type, void* buffer) {
-  if (buffer == nullptr) return;
-  char* block = static_cast<char*>(buffer) - kHeader;
-  if (type == dtText) {
-    const std::int32_t count = *reinterpret_cast<std::int32_t*>(block);
-    for (std::int32_t i = 0; i < count; ++i) (static_cast<WideString*>(buffer) + i)->~WideString();
-  }
-  std::free(block);
-}
 
 namespace {
 
