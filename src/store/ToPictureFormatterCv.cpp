@@ -222,6 +222,10 @@ std::int32_t ParseNumberPicture(const Unit* p, std::int32_t n, NumberPicture& ou
 // values above 2^63 do not overflow an integer.
 double RoundTo(double v, std::int32_t digits) {
   const double scale = std::pow(10.0, double(digits));
+  // From 2^52 on every double is whole, so the value has nothing left to round; adding the half would
+  // itself round (to even) and change the last digit.
+  const double plain = std::fabs(v * scale);
+  if (plain >= 4503599627370496.0 && plain <= 1e19) return v;
   const double scaled = (v + (v < 0 ? -0.5 : 0.5) / scale) * scale;
   const double magnitude = std::fabs(scaled);
   if (!(magnitude >= 1.0 && magnitude <= 1e19)) return v;

@@ -64,6 +64,8 @@ TEST_F(PictureFormatter, NumberPictures) {
       {"D", 0.4, "0", 0},
       {"D", 0.5, "1", 0},
       {"D", -2.5, "-3", 1},  // half away from zero
+      {"D", 4503599627370497.0, "4503599627370497", 15},  // 2^52 + 1: whole already, not rounded to even
+      {"D.D", -6744073709551615.0, "-6744073709551615.0", 16},
       {"DD", 123, "123", 1},
       {"D.DD", 0.0004, "0.00", 0},  // beyond the fraction digits: zeros only
       {"D.DD", 0.0096, "0.01", 0},
