@@ -1,10 +1,15 @@
 // The name table, the constructors and the application-entity and alias members.
 #include "sources/ToBaseModelBuilderCv.h"
 
+#include <new>
+#include <vector>
+
 #include "sources/BaseModelTables.h"
 #include "store/ModelSources.h"
 #include "store/ToAttributeCv.h"
 #include "store/ToEntityCv.h"
+#include "store/ToInstCv.h"
+#include "store/ToNameMapManager.h"
 #include "store/ToStructureCv.h"
 #include "values/StatusCodes.h"
 
@@ -30,6 +35,34 @@ constexpr std::int32_t kRedefined = 2;
 constexpr int kNameTries = 10;
 
 bool Equal(const WideString& a, const unsigned short* b) { return a.CompareNoCase(b) == 0; }
+
+const WideString kEntityNameAttribute("entity_name");
+const WideString kAliasNamesAttribute("alias_names");
+const WideString kBaseElementNameAttribute("base_element_name");
+const WideString kAttributeMappingAttribute("attribute_mapping");
+const WideString kAttributeNameAttribute("attribute_name");
+
+// The internal instances.
+constexpr std::int32_t kInternal = 4;
+
+// A text value that is set: one that is not would read as an empty or stale text.
+bool ReadText(ToInstCv* instance, const WideString& name, std::int32_t position, WideString& out) {
+  return instance->IsValidByName(name, position) != 0 &&
+         instance->GetTextValuesByName(name, &out, position, 1) == cErrOk;
+}
+
+// Whether the instance's reference attribute holds the value.
+bool Holds(ToInstCv* instance, const WideString& name, const ToInstCv* value) {
+  const std::int32_t length = instance->GetLengthByName(name);
+  for (std::int32_t p = 1; p <= length; ++p) {
+    ToInstCv* held = nullptr;
+    if (instance->IsValidByName(name, p) != 0 && instance->GetValuesByName(name, &held, p, 1) == cErrOk &&
+        held == value) {
+      return true;
+    }
+  }
+  return false;
+}
 
 bool StartsWithAo(const WideString& name) {
   return name.Length() >= 2 && (name[0] | 0x20) == 'a' && (name[1] | 0x20) == 'o';
@@ -103,8 +136,7 @@ void ToBaseModelBuilderCv::FillTableFromModel() {
 }
 
 void ToBaseModelBuilderCv::ResetMapsIfUsed() {
-  // Dropping the maps that an earlier translation built (the name-map manager's Reset) is completed
-  // with the name maps; until then the model builds none.
+  if (mappingUsed_ != 0 && model_ != nullptr) model_->GetNameMaps()->Reset();
 }
 
 void ToBaseModelBuilderCv::ClearBuiltFields() {
@@ -148,12 +180,10 @@ WideString ToBaseModelBuilderCv::EntityNameAt(std::int32_t position) const {
   return entity != nullptr ? entity->StoredName() : WideString();
 }
 
-WideString ToBaseModelBuilderCv::MapEntityName(const WideString& name, std::int32_t /*direction*/) {
+WideString ToBaseModelBuilderCv::MapEntityName(const WideString& name, std::int32_t direction) {
   if (model_ == nullptr) return name;
   mappingUsed_ = 1;
-  // The translation through the name-map manager (its MapEntityName with 1 for direction 1, else 0) is
-  // completed with the name maps; until then every name is its own translation.
-  return name;
+  return model_->GetNameMaps()->MapEntityName(name, direction == 1 ? 1 : 0);
 }
 
 WideString ToBaseModelBuilderCv::MapAttributeName(ToEntityCv* entity, const WideString& name,
@@ -162,50 +192,94 @@ WideString ToBaseModelBuilderCv::MapAttributeName(ToEntityCv* entity, const Wide
     return name;
   }
   mappingUsed_ = 1;
-  // The translation through the name-map manager (its MapAttributeName with 1 for direction 1, 0 for
-  // direction 2) is completed with the name maps.
-  return name;
+  return model_->GetNameMaps()->MapAttributeName(entity, name, direction == 1 ? 1 : 0);
 }
 
-bool ToBaseModelBuilderCv::HasAttributeMapping(ToEntityCv* entity, const WideString& /*name*/) {
-  if (model_ == nullptr || entity == nullptr) return false;
-  // The name-map manager's HasAttributeMapping is completed with the name maps; no model has a mapping
-  // before them.
-  return false;
+bool ToBaseModelBuilderCv::HasAttributeMapping(ToEntityCv* entity, const WideString& name) {
+  return model_ != nullptr && model_->GetNameMaps()->HasAttributeMapping(entity, name);
+}
+
+ToInstCv* ToBaseModelBuilderCv::FindNameMapInstanceWith(const WideString& attribute, std::int32_t position,
+                                                        const WideString& wanted) {
+  ResetMapsIfUsed();
+  if (nameMapEntity_ == nullptr) return nullptr;
+  const std::int32_t count = nameMapEntity_->CountInstances(kInternal);
+  if (count < 1) return nullptr;
+  try {
+    std::vector<ToInstCv*> instances(static_cast<std::size_t>(count));
+    std::int32_t listed = 0;
+    if (nameMapEntity_->GetInstances(kInternal, 0, count, instances.data(), listed) != cErrOk) return nullptr;
+    WideString text;
+    for (std::int32_t i = 0; i < listed; ++i) {
+      if (instances[i] != nullptr && ReadText(instances[i], attribute, position, text) && Equal(text, wanted.CStr())) {
+        return instances[i];
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  return nullptr;
 }
 
 ToInstCv* ToBaseModelBuilderCv::FindNameMapInstance(ToEntityCv* entity) {
-  ResetMapsIfUsed();
-  if (nameMapEntity_ == nullptr || entity == nullptr) return nullptr;
-  if (nameMapEntity_->CountInstances(4) == 0) return nullptr;
-  // Fetching the instances and comparing their "entity_name" with the entity's stored name is
-  // completed with instances.
-  return nullptr;
+  if (entity == nullptr) {
+    ResetMapsIfUsed();
+    return nullptr;
+  }
+  return FindNameMapInstanceWith(kEntityNameAttribute, 1, entity->StoredName());
 }
 
-ToInstCv* ToBaseModelBuilderCv::FindNameMapInstanceByAlias(const WideString& /*alias*/) {
-  ResetMapsIfUsed();
-  if (nameMapEntity_ == nullptr) return nullptr;
-  if (nameMapEntity_->CountInstances(4) == 0) return nullptr;
-  // Comparing each instance's "alias_names" at the alias position is completed with instances.
-  return nullptr;
+ToInstCv* ToBaseModelBuilderCv::FindNameMapInstanceByAlias(const WideString& alias) {
+  return FindNameMapInstanceWith(kAliasNamesAttribute, aliasPosition_, alias);
 }
 
 WideString ToBaseModelBuilderCv::StoredAttributeName(ToEntityCv* entity, const WideString& alias) {
-  if (entity == nullptr || FindNameMapInstance(entity) == nullptr) return alias;
-  // Reading the instance's "attribute_mapping" references and their "alias_names" is completed with
-  // instances.
+  if (entity == nullptr) return alias;
+  ToInstCv* mapping = FindNameMapInstance(entity);
+  if (mapping == nullptr) return alias;
+  const std::int32_t count = mapping->GetValueCountByName(kAttributeMappingAttribute);
+  if (count < 1) return alias;
+  try {
+    std::vector<ToInstCv*> references(static_cast<std::size_t>(count));
+    if (mapping->GetValuesByName(kAttributeMappingAttribute, references.data(), 1, count) != cErrOk) return alias;
+    WideString text;
+    for (ToInstCv* reference : references) {
+      if (reference == nullptr || !ReadText(reference, kAliasNamesAttribute, aliasPosition_, text) ||
+          !Equal(text, alias.CStr())) {
+        continue;
+      }
+      WideString stored;
+      return ReadText(reference, kAttributeNameAttribute, 1, stored) ? stored : alias;
+    }
+  } catch (const std::bad_alloc&) {
+    return alias;
+  }
   return alias;
 }
 
 ToInstCv* ToBaseModelBuilderCv::CreateInstanceForAlias(const WideString& alias, std::int32_t /*word*/) {
   if (model_ == nullptr) return nullptr;
-  // The name_map instance of the alias (FindNameMapInstanceByAlias) gives the entity name through its
-  // "entity_name", completed with instances; until then the alias names the entity.
-  ToEntityCv* entity = model_->FindEntityByStoredName(alias);
-  if (entity == nullptr || entity->IsAbstract() != 0) return nullptr;
-  // The entity's CreateInstance is completed with instances.
-  return nullptr;
+  WideString name = alias;
+  if (ToInstCv* mapping = FindNameMapInstanceByAlias(alias)) {
+    WideString stored;
+    if (ReadText(mapping, kEntityNameAttribute, 1, stored)) name = stored;
+  }
+  ToEntityCv* entity = model_->FindEntityByStoredName(name);
+  if (entity == nullptr) return nullptr;
+  std::int32_t status = cErrOk;
+  return entity->CreateInstance(status);
+}
+
+ToInstCv* ToBaseModelBuilderCv::RecordAttributeMapping(ToInstCv* mapping, std::int32_t mappings,
+                                                       const WideString& storedName,
+                                                       const WideString& applicationName, std::int32_t& status) {
+  if (attributeMapEntity_ == nullptr) return nullptr;
+  ToInstCv* instance = attributeMapEntity_->CreateInstance(status);
+  if (instance == nullptr) return nullptr;
+  instance->SetValuesByName(kAttributeNameAttribute, &storedName, 1, 1);
+  instance->SetValuesByName(kAliasNamesAttribute, &applicationName, aliasPosition_, 1);
+  mapping->SetReferencesByName(kAttributeMappingAttribute, &instance, mappings + 1, 1);
+  return instance;
 }
 
 ToEntityCv* ToBaseModelBuilderCv::FindOrCreateObjectEntity(const WideString& name) {
@@ -250,8 +324,12 @@ ToEntityCv* ToBaseModelBuilderCv::CreateApplicationEntity(const WideString& base
   }
   // Every name tried belongs to an unrelated entity, which must not be answered in its place.
   if (entity == nullptr) return nullptr;
-  // Recording the alias in a new "name_map" instance ("entity_name", "alias_names" at the alias
-  // position, "base_element_name") is completed with instances.
+  std::int32_t status = cErrOk;
+  ToInstCv* mapping = nameMapEntity_->CreateInstance(status);
+  if (mapping == nullptr || status != cErrOk) return nullptr;
+  mapping->SetValuesByName(kEntityNameAttribute, &candidate, 1, 1);
+  mapping->SetValuesByName(kAliasNamesAttribute, &applicationName, aliasPosition_, 1);
+  mapping->SetValuesByName(kBaseElementNameAttribute, &baseName, 1, 1);
   const std::int32_t count = entity->CountAttributes();
   for (std::int32_t position = 1; position <= count; ++position) {
     ToAttributeCv* attribute = entity->AttributeAt(position);
@@ -277,8 +355,10 @@ std::int32_t ToBaseModelBuilderCv::AddMappedAttribute(ToEntityCv* entity, const 
   ResetMapsIfUsed();
   if (entity == nullptr) return cErrEntityNotFound;
   ToStructureCv* model = entity->GetStructure();
-  // Mappings are recorded only for an entity with a name_map instance (FindNameMapInstance); the number
-  // of its "attribute_mapping" values places the next one. Both are completed with instances.
+  // Mappings are recorded only for an entity with a name_map instance; its count of "attribute_mapping"
+  // values places the next one.
+  ToInstCv* mapping = FindNameMapInstance(entity);
+  const std::int32_t mappings = mapping != nullptr ? mapping->GetValueCountByName(kAttributeMappingAttribute) : 0;
   const bool hasBase = !baseAttributeName.IsEmpty();
   const WideString& storedName = hasBase ? baseAttributeName : applicationName;
   if (hasBase && dataType == dtReference) entity->SetRedefineAttributes(1);
@@ -316,8 +396,14 @@ std::int32_t ToBaseModelBuilderCv::AddMappedAttribute(ToEntityCv* entity, const 
     }
   }
   // A found base attribute, or else a stored name that differs (ordinal) from the application name, is
-  // recorded in a new "attribute_map" instance written as the next "attribute_mapping" value of the
-  // name_map instance, whose creation status then becomes the answer; completed with instances.
+  // recorded in a new "attribute_map" instance, whose creation status then becomes the answer.
+  if (mapping != nullptr) {
+    if (hasBase && found) {
+      RecordAttributeMapping(mapping, mappings, baseAttributeName, applicationName, status);
+    } else if (storedName.Compare(applicationName) != 0) {
+      RecordAttributeMapping(mapping, mappings, storedName, applicationName, status);
+    }
+  }
   if (hasBase && !found) return cErrAttributeNotFound;
   return status;
 }
@@ -347,12 +433,39 @@ std::int32_t ToBaseModelBuilderCv::RemoveUnmappedAttributes() {
 }
 
 std::int32_t ToBaseModelBuilderCv::FillInverseReferences(const WideString& sourceBaseName,
-                                                         const WideString& /*inverseName*/,
-                                                         const WideString& /*referringBaseName*/,
-                                                         const WideString& /*referenceName*/) {
-  if (model_ == nullptr || model_->FindEntityByStoredName(sourceBaseName) == nullptr) return -1;
-  // Walking the instances of the entities derived from the referring base, pointing the inverse
-  // attribute at the referring entity and appending the back-references is completed with instances;
-  // without instances nothing is written.
-  return 0;
+                                                         const WideString& inverseName,
+                                                         const WideString& referringBaseName,
+                                                         const WideString& referenceName) {
+  ToEntityCv* source = model_ != nullptr ? model_->FindEntityByStoredName(sourceBaseName) : nullptr;
+  if (source == nullptr) return -1;
+  ToEntityCv* referringBase = model_->FindEntityByStoredName(referringBaseName);
+  std::int32_t written = 0;
+  const std::int32_t entityCount = model_->CountEntities();
+  for (std::int32_t e = 1; e <= entityCount; ++e) {
+    ToEntityCv* referring = model_->EntityAt(e);
+    if (referring->CountInstances(3) == 0 || !referring->IsDerivedFrom(referringBase)) continue;
+    bool firstTime = true;
+    const std::int32_t instanceCount = referring->GetInstanceCount();
+    for (std::int32_t i = 1; i <= instanceCount; ++i) {
+      ToInstCv* instance = referring->GetInstance(i);
+      ToInstCv* referenced = nullptr;
+      if (instance->GetValuesByName(referenceName, &referenced, 1, 1) != cErrOk || referenced == nullptr) continue;
+      ToEntityCv* target = referenced->GetEntity();
+      ToAttributeCv* inverse = target->AttributeAt(target->FindAttributeIndex(inverseName));
+      if (!target->IsDerivedFrom(source) || inverse == nullptr) continue;
+      const std::int32_t held = referenced->GetValueCountByName(inverseName);
+      if (held > 0) {
+        firstTime = false;
+      } else if (firstTime && inverse->CountTargets() > 0) {
+        // The inverse attribute now refers to the referring entity alone.
+        while (inverse->CountTargets() > 0) inverse->RemoveTarget(inverse->TargetAt(1));
+        inverse->AddTarget(referring);
+        inverse->SetPropertyWord(ToAttributeCv::kInherited, kRedefined);
+        firstTime = false;
+      }
+      if (inverse->CountTargets() == 0 || Holds(referenced, inverseName, instance)) continue;
+      if (referenced->SetReferencesByName(inverseName, &instance, held + 1, 1) == cErrOk) ++written;
+    }
+  }
+  return written;
 }

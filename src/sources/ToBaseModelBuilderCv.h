@@ -93,6 +93,14 @@ class ToBaseModelBuilderCv {
   void FillTableFromModel();
   // Before a member reads the name-map instances: maps that an earlier translation built are dropped.
   void ResetMapsIfUsed();
+  // The first internal name_map instance whose text at the position equals the wanted one, ignoring
+  // case; unset texts match nothing.
+  ToInstCv* FindNameMapInstanceWith(const WideString& attribute, std::int32_t position, const WideString& wanted);
+  // A new attribute_map instance of the two names, written after the first `mappings` values of the
+  // name_map instance's "attribute_mapping"; status becomes its creation's (unchanged without an
+  // attribute-map entity).
+  ToInstCv* RecordAttributeMapping(ToInstCv* mapping, std::int32_t mappings, const WideString& storedName,
+                                   const WideString& applicationName, std::int32_t& status);
   // Forgets what a failed build made in the slots and fields.
   void ClearBuiltFields();
 

@@ -10,6 +10,7 @@
 #include "store/IModelNamespaceCv.h"
 #include "store/ToAttributeCv.h"
 #include "store/ToEntityCv.h"
+#include "store/ToNameMapManager.h"
 #include "store/ToStructureCv.h"
 #include "values/StatusCodes.h"
 
@@ -247,8 +248,7 @@ std::int32_t ToBaseModelBuilderCv::Build(ToStructureCv* model) {
   if (model == nullptr || model->CountEntities() != 0) return 0;
   model_ = model;
   mappingUsed_ = 0;
-  // Resetting the model's name maps is completed with the name maps; a model without entities has none
-  // to forget until then.
+  model->GetNameMaps()->Reset();
   try {
     BuildRun run(*this, *model);
     try {

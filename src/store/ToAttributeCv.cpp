@@ -7,6 +7,7 @@
 #include "store/IEnumCv.h"
 #include "store/IModelCv.h"
 #include "store/ToEntityCv.h"
+#include "store/ToNameMapManager.h"
 #include "store/ToStructureCv.h"
 #include "values/StatusCodes.h"
 #include "values/ToValueCv.h"
@@ -74,6 +75,11 @@ ToAttributeCv::ToAttributeCv(const ToAttributeCv& source, ToEntityCv* owner)
   if (enumeration != nullptr) {
     enumeration->AddRef();
     enumeration_ = enumeration;
+  }
+  // The copy keeps the source's application name: the new owner's model maps it to the stored name.
+  const WideString& application = const_cast<ToAttributeCv&>(source).GetNameRef();
+  if (application.Compare(storedName_) != 0) {
+    owner->GetStructure()->GetNameMaps()->AddAttributeMapping(owner, application, storedName_);
   }
 }
 

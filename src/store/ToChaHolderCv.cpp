@@ -9,6 +9,7 @@
 #include "store/ToChaOneCv.h"
 #include "store/ToChaVecCv.h"
 #include "store/ToEntityCv.h"
+#include "store/ToInstCv.h"
 #include "values/StatusCodes.h"
 
 namespace {
@@ -86,6 +87,10 @@ void ToChaHolderCv::Create(ToEntityCv& entity, std::int32_t number, std::int32_t
     status = cErrNotSupported;
   }
   channelType_ = channel_ != nullptr ? type : 0;
+}
+
+void ToChaHolderCv::Create(ToInstCv& owner, std::int32_t number, std::int32_t& status) {
+  Create(*owner.GetEntity(), number, status);
 }
 
 void ToChaHolderCv::Clear() {

@@ -11,6 +11,7 @@
 
 class ToAttributeCv;
 class ToEntityCv;
+class ToInstCv;
 
 class ToChaHolderCv {
  public:
@@ -26,9 +27,9 @@ class ToChaHolderCv {
   // than 0 and 1, 81 when the channel cannot be made, 11 when the entity has
   // no attribute at that number. Bounds are the attribute's stored words: an
   // upper bound below 0 gets a block channel, 0 or more a vector channel.
-  // The instance form Create(owner, number, status), which comes with
-  // ToInstCv, passes the owner's entity here.
   void Create(ToEntityCv& entity, std::int32_t number, std::int32_t& status);
+  // The same for the owner instance's entity.
+  void Create(ToInstCv& owner, std::int32_t number, std::int32_t& status);
   bool HasChannel() const { return channel_ != nullptr; }
   // Deletes the channel and forgets the attribute.
   void Clear();

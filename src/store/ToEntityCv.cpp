@@ -1,7 +1,10 @@
 #include "store/ToEntityCv.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
+
+#include "kx/pvl/Allocation.h"
 
 #include "store/ToStructureCv.h"
 #include "values/StatusCodes.h"
@@ -18,22 +21,26 @@ std::uint64_t g_walks = 0;
 
 ToEntityCv::ToEntityCv(const WideString& name, ToStructureCv* model)
     : storedName_(name), model_(model), schemaName_(model->SchemaNameRef()) {
-  std::int32_t reserve = std::max<std::int32_t>(model->InstanceGrowthStep(), 1);
-  instances_ = new ToInstCv*[reserve];
-  instanceCapacity_ = reserve;
-  removedInstances_ = new (std::nothrow) ToInstCv*[reserve];
+  // The instance lists come from the task allocator, as the instances and their stores do.
+  const std::int32_t reserve = std::max<std::int32_t>(model->InstanceGrowthStep(), 1);
+  const std::uint32_t bytes = static_cast<std::uint32_t>(
+      std::min<std::uint64_t>(static_cast<std::uint64_t>(reserve) * sizeof(ToInstCv*), 0xFFFFFFFFu));
+  instances_ = static_cast<ToInstCv**>(kx::pvl::Allocate(bytes));
+  removedInstances_ = static_cast<ToInstCv**>(kx::pvl::AllocateNoThrow(bytes));
   if (removedInstances_ == nullptr) {
-    delete[] instances_;
-    throw std::bad_alloc();
+    kx::pvl::Free(instances_);
+    throw kx::pvl::BadAllocation();
   }
+  instanceCapacity_ = reserve;
   removedCapacity_ = reserve;
 }
 
 ToEntityCv::~ToEntityCv() {
-  // The instances themselves, with their reports to the model's callback, are completed with the
-  // instance store; until then both lists stay empty.
-  delete[] instances_;
-  delete[] removedInstances_;
+  // While the model is destroyed it has deleted every entity's instances, with their reports, first.
+  if (!ToStructureCv::IsTearingDown()) DeleteInstances(3);
+  DeleteAllInstanceLists();
+  kx::pvl::Free(instances_);
+  kx::pvl::Free(removedInstances_);
   DestroyAttributes();
   delete[] superEntities_;
   delete[] subEntities_;
@@ -185,21 +192,4 @@ std::int32_t ToEntityCv::RemoveSuperEntity(ToEntityCv* entity) {
 void ToEntityCv::SetStoredName(const WideString& name) {
   storedName_ = name;
   model_->ReindexEntity(this);
-}
-
-std::int32_t ToEntityCv::CountInstances(std::int32_t mode) const {
-  if (abstract_ != 0) return 0;
-  // Counting through the selection filter is completed with the filter; without one the counts are
-  // exact.
-  switch (mode) {
-    case 0:
-    case 4:
-      return instanceCount_ - externalCount_;
-    case 1:
-      return externalCount_;
-    case 3:
-      return instanceCount_;
-    default:
-      return 0;
-  }
 }

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "kx/pvl/Strings.h"
 #include "store/ToAttributeNameIndexCv.h"
 #include "store/ToIEntityImpCv.h"
+#include "util/TaskAllocator.h"
 
 class ToAttributeCv;
 class ToFilterCv;
@@ -132,8 +134,54 @@ class ToEntityCv final : public Corvane::ToIEntityImpCv {
   void SetModifiedFlag() { modified_ = 1; }
   std::int32_t GetModifiedFlag() const { return modified_; }
 
-  // Instances: mode 0 and 4 internal, 1 external, 3 all, other modes 0; 0 for an abstract entity.
+  // Instances. Positions are 1-based. Modes: 0 and 4 internal, 1 external, 3 all.
+  // Called by the instance's constructor: the new id, 0 when the list cannot grow.
+  std::int32_t AddInstance(ToInstCv* instance);
+  // Null with status 34 for an abstract entity, the instance's own status when it cannot be made, 81
+  // when a default value cannot be written for lack of memory (nothing is kept then); the new instance
+  // is modified.
+  ToInstCv* CreateInstance(std::int32_t& status);
+  // 14 outside 1 to count. The model's callback hears event 3; the last instance takes the position.
+  std::int32_t DeleteInstanceAt(std::int32_t position);
+  // 34 when the instance is not in the list.
+  std::int32_t DeleteInstance(ToInstCv* instance);
+  std::int32_t DeleteInstanceById(std::int32_t id);
+  // 34 for null, 16 for an internal instance.
+  std::int32_t DeleteExternalInstance(ToInstCv* instance);
+  // The references to the instance leave the positions that hold them in every entity of the model
+  // but the mapping entities and base kinds 1 and 2, then the instance goes; the last failure's code.
+  std::int32_t DeleteInstanceAndReferences(ToInstCv* instance);
+  // From the last position to the first, stopping at a failure; 15 for another mode.
+  std::int32_t DeleteInstances(std::int32_t mode);
+  // Both lists, without the callback.
+  void DeleteAllInstanceLists();
+  // Deletes, in every instance, each reference value found in the list (sorted by address, std::less)
+  // at its position; "values" of an entity of base kind 3 is left alone. The last failure's code.
+  std::int32_t RemoveReferencesTo(ToInstCv* const* sorted, std::int32_t count);
+  // Other modes 0; 0 for an abstract entity.
   std::int32_t CountInstances(std::int32_t mode) const;
+  // Skips `skip` selected instances, then stores up to `maximum` at out[0...]; count ends below 0 when
+  // fewer match than are skipped. 34 for an abstract entity, 14 for a maximum below 1.
+  std::int32_t GetInstances(std::int32_t mode, std::int32_t skip, std::int32_t maximum, ToInstCv** out,
+                            std::int32_t& count) const;
+  ToInstCv* GetInstance(std::int32_t position) const;
+  std::int32_t FindInstanceIndex(const ToInstCv* instance) const;
+  // Through the index of positions by id: the same answer as a scan, as ids are never reused.
+  ToInstCv* FindInstanceById(std::int32_t id) const;
+  // A new[] copy of the list (the caller deletes it), null when it is empty.
+  ToInstCv** CopyInstanceArray() const;
+  // The removed list: 34 when the instance is not in it; 41 for an external instance without force.
+  std::int32_t RestoreInstance(ToInstCv* instance);
+  std::int32_t PurgeRemovedInstance(ToInstCv* instance, std::int32_t force);
+  std::int32_t PurgeRemovedInstances();
+  std::int32_t CountRemovedInstances() const { return removedCount_; }
+  // The length of the instance list, whatever the abstract flag and the filter say.
+  std::int32_t GetInstanceCount() const { return instanceCount_; }
+
+  // The entity's modified state with its instances'.
+  std::int32_t IsModified() const;
+  void ClearModified();
+  void SetModified();
 
   // A copy of this entity in another model under the same stored name and id, with its super-entities
   // (copied first where the target lacks them), flags and attributes (their targets found or copied
@@ -175,6 +223,8 @@ class ToEntityCv final : public Corvane::ToIEntityImpCv {
   std::int32_t removedCount_ = 0;
   std::int32_t removedCapacity_ = 0;
   std::int32_t nextId_ = 1;
+  // The position in the instance list of each id handed out (index id - 2), 0 when it is not there.
+  std::vector<std::int32_t, TaskAllocator<std::int32_t>> positionById_;
   std::int32_t externalCount_ = 0;
   ToFilterCv* filter_ = nullptr;  // completed with the selection filter
   std::int32_t modified_ = 0;
@@ -196,6 +246,14 @@ class ToEntityCv final : public Corvane::ToIEntityImpCv {
   bool IsDerivedFromEntity(const ToEntityCv* entity) const;
   // Whether the entity is this one or a descendant through the sub-entity lists.
   bool ReachesBySub(const ToEntityCv* entity) const;
+  // Whether the mode selects the instance: 0 and 4 internal, 1 external, 3 all.
+  static bool Selects(std::int32_t mode, const ToInstCv* instance);
+  // Reports the instance leaving a list to the model's callback.
+  void Report(ToInstCv* instance, std::int32_t event) const;
+  // Makes room for one more entry of an instance list; false when it cannot grow.
+  bool ReserveInstance(ToInstCv**& list, std::int32_t count, std::int32_t& capacity);
+  // The instance now stands at the position of the instance list (0: it left the list).
+  void SetPosition(const ToInstCv* instance, std::int32_t position);
   // One walk through the lists of `Lists`, marking each entity it passes with the walk's number, so
   // that an entity shared by many paths is looked at once: a lattice of shared ancestors costs its
   // size, not its number of paths.

@@ -2,6 +2,7 @@
 #include "store/IModelNamespaceCv.h"
 #include "store/ToAttributeCv.h"
 #include "store/ToEntityCv.h"
+#include "store/ToNameMapManager.h"
 #include "store/ToStructureCv.h"
 #include "values/StatusCodes.h"
 
@@ -45,8 +46,9 @@ ToEntityCv* ToEntityCv::CopyInto(ToStructureCv* target, std::int32_t* status) {
   copy->redefineFlag_ = redefineFlag_;
   copy->schemaName_ = schemaName_;
   copy->baseKind_ = baseKind_;
-  // The filter is taken over once the selection filter exists; the target's name maps learn this
-  // entity's alias once the name maps exist (until then every application name is the stored name).
+  // The filter is taken over once the selection filter exists.
+  const WideString& application = GetNameRef();
+  if (application.Compare(storedName_) != 0) target->GetNameMaps()->AddEntityMapping(copy, application);
   for (std::int32_t i = 0; i < attributeCount_; ++i) {
     ToAttributeCv* attribute = attributes_[i]->CopyInto(copy, status);
     if (attribute == nullptr) return nullptr;

@@ -2,7 +2,7 @@
 
 #include "store/ToEntityCv.h"
 
-ToEntityNameIndexCv::ToEntityNameIndexCv(ToStructureCv* /*model*/) {}
+ToEntityNameIndexCv::ToEntityNameIndexCv(ToStructureCv* model) : nameMaps_(model) {}
 
 ToEntityNameIndexCv::~ToEntityNameIndexCv() = default;
 

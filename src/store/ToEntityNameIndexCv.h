@@ -3,10 +3,10 @@
 
 #include "kx/pvl/Strings.h"
 #include "store/ToNameIndexCv.h"
+#include "store/ToNameMapManager.h"
 
 class ToEntityCv;
 class ToStructureCv;
-class ToNameMapManager;
 
 // The name index of entities, with the name maps and the entity's own entry found whatever name it
 // is under.
@@ -24,9 +24,9 @@ class ToEntityNameIndexCv : public ToNameIndexCv<ToEntityCv*> {
   // After a change of the entity's stored name: its entry in each map moves to the current name.
   void Reindex(ToEntityCv* entity);
 
-  // Null until the name maps exist; a name without a mapping entry is its own translation.
-  ToNameMapManager* GetNameMapManager() const { return nameMaps_; }
+  // The model's name maps, which live with the index.
+  ToNameMapManager* GetNameMapManager() { return &nameMaps_; }
 
  private:
-  ToNameMapManager* nameMaps_ = nullptr;  // completed with the name maps
+  ToNameMapManager nameMaps_;
 };

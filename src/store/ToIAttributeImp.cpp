@@ -4,6 +4,7 @@
 #include "store/IModelCv.h"
 #include "store/ToAttributeCv.h"
 #include "store/ToEntityCv.h"
+#include "store/ToNameMapManager.h"
 #include "store/ToStructureCv.h"
 #include "values/StatusCodes.h"
 #include "values/ToValueCv.h"
@@ -143,8 +144,8 @@ const ToValueCv& ToIAttributeImp::GetDefaultValue() {
 }
 
 const WideString& ToIAttributeImp::GetNameRef() {
-  // Completed with the name maps: a stored name without a mapping entry is its own application name.
-  return GetStoredNameRef();
+  ToEntityCv* owner = GetOwner();
+  return owner->GetStructure()->GetNameMaps()->LookupAttributeName(owner, GetStoredNameRef(), 1);
 }
 
 const WideString& ToIAttributeImp::GetStoredNameRef() { return GetStoredNameField(); }

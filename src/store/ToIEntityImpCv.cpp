@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "store/ToEntityCv.h"
+#include "store/ToNameMapManager.h"
 #include "store/ToStructureCv.h"
 #include "values/StatusCodes.h"
 
@@ -62,21 +63,19 @@ void ToIEntityImpCv::SetProperty(const WideString& name, const WideString& value
 }
 
 WideString& ToIEntityImpCv::AttributeAliasToStored(WideString& out, const WideString& name) {
-  // Completed with the name maps: a name without a mapping entry translates to itself.
-  out = name;
+  out = GetStructure()->GetNameMaps()->LookupAttributeName(this, name, 0);
   return out;
 }
 
 WideString& ToIEntityImpCv::AttributeStoredToAlias(WideString& out, const WideString& name) {
-  // Completed with the name maps: a name without a mapping entry translates to itself.
-  out = name;
+  out = GetStructure()->GetNameMaps()->LookupAttributeName(this, name, 1);
   return out;
 }
 
 const WideString& ToIEntityImpCv::GetNameRef() {
-  // Mapping entities keep their stored names; the stored-to-application lookup of every other entity
-  // is completed with the name maps, and a name without a mapping entry is its own application name.
-  return GetStoredName();
+  // The mapping entities keep their stored names.
+  if (GetBaseKind() == ToEntityCv::kMappingBaseKind) return GetStoredName();
+  return GetStructure()->GetNameMaps()->LookupEntityName(GetStoredName(), 1);
 }
 
 void ToIEntityImpCv::Reserved36() { throw cErrNotImplemented; }

@@ -8,6 +8,7 @@
 #include "store/ToAttributeCv.h"
 #include "store/ToEntityCv.h"
 #include "store/ToIEntityImpCv.h"
+#include "store/ToNameMapManager.h"
 #include "store/ToStructureCv.h"
 #include "values/StatusCodes.h"
 #include "values/ToValueCv.h"
@@ -120,6 +121,8 @@ IAttributeCv* CreateFromBase(ToEntityCv& entity, const WideString& name, IAttrib
   ToAttributeCv* copy = entity.AttributeAt(entity.FindAttributeIndex(source->StoredName()));
   if (copy == nullptr) throw cErrAttributeNotFound;
   copy->SetPropertyWord(ToAttributeCv::kInherited, 2);
+  // The attribute keeps the base attribute's stored name and is known by the new name.
+  entity.GetStructure()->GetNameMaps()->AddAttributeMapping(&entity, name, source->StoredName());
   ApplyDefault(copy, defaultValue);
   ToEntityCv::PropagateAttribute(&entity, copy);
   return copy;
@@ -208,6 +211,7 @@ IAttributeCv* ToIEntityImpCv::CreateReferenceFromBase(const WideString& name, co
   created->SetPropertyWord(ToAttributeCv::kInherited, 2);
   created->SetPropertyWord(ToAttributeCv::kRefType,
                            static_cast<ToAttributeCv*>(base)->GetPropertyWord(ToAttributeCv::kRefType));
+  self.GetStructure()->GetNameMaps()->AddAttributeMapping(&self, name, baseName);
   ToEntityCv::PropagateAttribute(&self, created);
   return created;
 }

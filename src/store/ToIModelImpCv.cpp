@@ -7,6 +7,7 @@
 #include "store/ModelCopy.h"
 #include "store/ModelSources.h"
 #include "store/ToEntityCv.h"
+#include "store/ToNameMapManager.h"
 #include "store/ToStructureCv.h"
 #include "values/StatusCodes.h"
 
@@ -42,10 +43,6 @@ std::int32_t ReadVersion(const WideString& text) {
   return static_cast<std::int32_t>(negative ? -value : value);
 }
 
-// Application name to stored name. Names without a mapping entry are their own stored names; the
-// lookup through the entity name map is completed with the name maps.
-const WideString& StoredEntityName(const WideString& name) { return name; }
-
 }  // namespace
 
 ToIModelImpCv::~ToIModelImpCv() { ReleaseEnumsAndNamespaces(); }
@@ -69,7 +66,7 @@ IEntityCv* ToIModelImpCv::GetEntityByName(const WideString& name) {
 }
 
 IEntityCv* ToIModelImpCv::FindEntity(const WideString& name) {
-  return FindEntityByStoredName(StoredEntityName(name));
+  return FindEntityByStoredName(GetNameMapManager()->LookupEntityName(name, 0));
 }
 
 IEntityCv* ToIModelImpCv::CreateEntity(const WideString& name, const WideString& parentName,
@@ -91,7 +88,7 @@ IEntityCv* ToIModelImpCv::CreateEntityFromImpl(const WideString& name, IEntityCv
 IEntityCv* ToIModelImpCv::CreateEntityImpl(const WideString& name, const WideString& parentName,
                                            std::int32_t mode, IModelNamespaceCv* view) {
   CheckWritable();
-  ToEntityCv* parent = FindEntityByStoredName(StoredEntityName(parentName));
+  ToEntityCv* parent = FindEntityByStoredName(GetNameMapManager()->LookupEntityName(parentName, 0));
   if (parent == nullptr) throw cErrSuperEntity;
   ToEntityCv* entity = nullptr;
   if (mode == 1) {
@@ -130,7 +127,8 @@ void ToIModelImpCv::Import(const WideString& kind, const WideString& argument) {
   if (kind.CompareNoCase(kKindExpress) == 0) {
     // The argument is the schema file's path; what the reader built before a failure stays.
     const std::int32_t result = AsStructure()->ReadFile(argument, 0, WideString());
-    // The reset of the name-map manager, whatever the outcome, is completed with the name maps.
+    // Whatever the reader made, the maps are read from the instances anew.
+    GetNameMapManager()->Reset();
     if (result != cErrOk) throw static_cast<cErrCodeCv>(result);
     return;
   }

@@ -15,8 +15,10 @@
 
 namespace {
 
-constexpr unsigned short kBlank = 32;
+// Set while a model destroys its entities.
+bool g_tearingDown = false;
 
+constexpr unsigned short kBlank = 32;
 
 // An entry's text is a blank followed by each word and a blank, so word k lies between the k-th and the
 // (k+1)-th blank and keeps the position that AppendTypeWord answered, even when a word is empty.
@@ -60,6 +62,8 @@ void ToStructureCv::Destroy(ToStructureCv* model) {
   if (model != nullptr) model->DeletingDestructor(1);
 }
 
+bool ToStructureCv::IsTearingDown() { return g_tearingDown; }
+
 ToStructureCv::ToStructureCv() {
   SetDefaults(true);
   SetOption(0, 0, 0.0, WideString());
@@ -69,9 +73,11 @@ ToStructureCv::ToStructureCv() {
 }
 
 ToStructureCv::~ToStructureCv() {
-  // The instance store completes this: each entity first deletes its instances, then a teardown flag
-  // that the entity destructors read spares them their own instance-by-instance deletion.
+  for (std::int32_t i = 0; i < entityCount_; ++i) entities_[i]->DeleteInstances(3);
+  // The entities have no instances left to delete one by one as they go.
+  g_tearingDown = true;
   for (std::int32_t i = 0; i < entityCount_; ++i) entities_[i]->DeletingDestructor(1);
+  g_tearingDown = false;
   entityIndex_.reset();
   delete[] entities_;
 }
@@ -227,6 +233,8 @@ std::int32_t ToStructureCv::DeleteEntity(ToEntityCv* entity) {
     if (entities_[i] != entity) Unlink(entities_[i], [entity](const ToEntityCv* e) { return e == entity; });
   }
   entityIndex_->Remove(entity);
+  // The maps may hold the entity as the "name_map" entity or as the key of an attribute map.
+  GetNameMaps()->Reset();
   entity->DeletingDestructor(1);
   std::copy(entities_ + position, entities_ + entityCount_, entities_ + position - 1);
   --entityCount_;

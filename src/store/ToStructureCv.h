@@ -11,6 +11,7 @@
 #include "platform/WinTypes.h"
 #include "store/ModelOptions.h"
 #include "store/ToIModelImpCv.h"
+#include "store/ToReferenceIndexCv.h"
 #include "store/ToValueConverterCv.h"
 
 class ToEntityCv;
@@ -46,6 +47,8 @@ class ToStructureCv final : public Corvane::ToIModelImpCv {
   static ToStructureCv* Create();
   // Deletes a model through its deleting destructor; null does nothing.
   static void Destroy(ToStructureCv* model);
+  // Set while a model destroys its entities; they then skip their own instance-by-instance deletion.
+  static bool IsTearingDown();
 
   using Corvane::ToIModelImpCv::CreateEntity;
   using Corvane::ToIModelImpCv::DeleteEntity;
@@ -72,7 +75,8 @@ class ToStructureCv final : public Corvane::ToIModelImpCv {
   // Null for an empty name, a name already present, or a failed allocation.
   ToEntityCv* CreateEntity(const WideString& name, std::int32_t id);
   // 0, 31 (no entities, or not this model's), 40 (it still has instances). Every other entity forgets
-  // it as super- and sub-entity and as a target of its reference attributes.
+  // it as super- and sub-entity and as a target of its reference attributes, and the name maps, which
+  // may know it, are reset.
   std::int32_t DeleteEntity(ToEntityCv* entity);
   // Whether DeleteEntity would delete this model's entity: false while it has instances.
   bool IsDeletable(ToEntityCv* entity);
@@ -88,6 +92,17 @@ class ToStructureCv final : public Corvane::ToIModelImpCv {
   std::int32_t LinkInverseAttributes();
   // Re-registers an entity whose stored name changed.
   void ReindexEntity(ToEntityCv* entity);
+
+  // Instance state over every entity, in entity order. CollectModifiedInstances appends every modified
+  // instance and answers 31 for a model without entities (81 when the list cannot grow);
+  // DeleteAllInstances deletes every entity's instances and answers the first failure.
+  std::int32_t IsModified() const;
+  void ClearModified();
+  void SetModified();
+  std::int32_t CollectModifiedInstances(std::vector<ToInstCv*>& list) const;
+  std::int32_t DeleteAllInstances();
+  // Which instances refer to the instances of this model.
+  ToReferenceIndexCv& GetReferenceIndex() { return referenceIndex_; }
 
   // Schema name, version and switches.
   WideString GetSchemaName() const { return schemaName_; }
@@ -284,4 +299,6 @@ class ToStructureCv final : public Corvane::ToIModelImpCv {
   void* instanceContext_ = nullptr;
   // Its markers and formats are options 11 to 19, 21 to 28, 41 and 42.
   ToValueConverterCv converter_;
+  // Outlives the entities, whose instances leave it as they are deleted.
+  ToReferenceIndexCv referenceIndex_;
 };

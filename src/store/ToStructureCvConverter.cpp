@@ -142,8 +142,11 @@ void ToStructureCv::SetMarkersFromValues(const ToNamedValueCv* values, std::int3
         if (!(text == kNoValue)) c.textMarker = text;
         break;
       }
-      // A reference marker names an instance, which value arrays carry as an interface; it is
-      // completed with the instances.
+      // Value arrays carry references as interfaces, which name no instance of a model: only the
+      // null reference is a marker an instance channel can hold.
+      case dtReference:
+        if (*static_cast<Corvane::IUnknown* const*>(data) == nullptr) c.referenceMarker = nullptr;
+        break;
       default:
         break;
     }

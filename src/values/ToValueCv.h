@@ -50,6 +50,9 @@ class ToAttrValueCv {
   std::int32_t GetZeroBasedStart() const { return start_ < 1 ? 0 : start_ - 1; }
   // Throws 21 when there is none.
   Corvane::IAttributeCv* GetAttribute() const;
+  // The attribute's stored name; throws 21 when there is none. Defined in the store library, where the
+  // attribute interface is.
+  WideString GetAttributeName() const;
   void Swap(ToAttrValueCv& other);
 
   ToValueCv& Value() { return value_; }

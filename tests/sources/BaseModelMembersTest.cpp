@@ -4,6 +4,8 @@
 
 #include "sources/BaseModelTestSupport.h"
 #include "sources/ToBaseModelBuilderCv.h"
+#include "store/ToInstCv.h"
+#include "store/ToNameMapManager.h"
 
 namespace {
 
@@ -112,11 +114,18 @@ TEST_F(BaseModelMembersTest, MappedAttributesAnswerTheCreationStatus) {
   EXPECT_EQ(builder_.AddMappedAttribute(measurement, W("Tags"), none, dtText, 0, 0, none), 0);
   EXPECT_EQ(measurement->GetAttributeSequenceFlagByName(W("Tags")), 1);
 
-  // A typed base attribute that exists is not replaced (51), and is marked as mapped all the same.
-  EXPECT_EQ(builder_.AddMappedAttribute(measurement, W("Description"), W("description"), dtText, 0, 1, none),
-            cErrAttributeExists);
+  // A typed base attribute that exists is not replaced (51), and is marked as mapped all the same; the
+  // mapping's creation then answers.
+  EXPECT_EQ(builder_.AddMappedAttribute(measurement, W("Description"), W("description"), dtText, 0, 1, none), 0);
   EXPECT_EQ(Inherited(measurement, "description"), 2);
   EXPECT_EQ(Ascii(measurement->GetAttributeBaseNameByName(W("description"))), "description");
+  // Without a name_map instance the entity records no mapping, and the creation's status stands.
+  ToEntityCv* plain = model_->CreateDerivedEntity(W("Plain"), Entity("aomeasurement"), 3);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(builder_.AddMappedAttribute(plain, W("Description"), W("description"), dtText, 0, 1, none),
+            cErrAttributeExists);
+  EXPECT_EQ(Inherited(plain, "description"), 2);
+  EXPECT_EQ(builder_.GetAttributeMapEntity()->CountInstances(3), 1);
 
   // A reference base attribute is replaced by one to the named target, keeping its REFTYPE.
   ToEntityCv* test = builder_.CreateApplicationEntity(W("aotest"), W("MyTest"));
@@ -143,7 +152,7 @@ TEST_F(BaseModelMembersTest, UnmappedBaseAttributesAreRemovedUnlessAnApplication
   ToEntityCv* parent = builder_.CreateApplicationEntity(W("aotest"), W("Parent"));
   ASSERT_NE(parent, nullptr);
   const WideString none;
-  ASSERT_EQ(builder_.AddMappedAttribute(parent, W("Name"), W("name"), dtText, 1, 1, none), cErrAttributeExists);
+  ASSERT_EQ(builder_.AddMappedAttribute(parent, W("Name"), W("name"), dtText, 1, 1, none), 0);
   // A child of an application entity keeps what its parent maps.
   ToEntityCv* child = builder_.CreateApplicationEntity(W("Parent"), W("Child"));
   ASSERT_NE(child, nullptr);
@@ -189,6 +198,107 @@ TEST_F(BaseModelMembersTest, AliasMembersWithoutMappingsAnswerTheAliasOrNothing)
   EXPECT_EQ(builder_.FindNameMapInstanceByAlias(W("Label")), nullptr);
   EXPECT_EQ(builder_.FillInverseReferences(W("no_source"), W("a"), W("aotest"), W("b")), -1);
   EXPECT_EQ(builder_.FillInverseReferences(W("aotest"), W("children"), W("aosubtest"), W("parent_test")), 0);
+}
+
+std::string Text(ToInstCv* instance, const char* name) {
+  WideString value;
+  if (instance == nullptr || instance->IsValidByName(W(name), 1) == 0 ||
+      instance->GetTextValuesByName(W(name), &value, 1, 1) != 0) {
+    return "<unset>";
+  }
+  return Ascii(value);
+}
+
+// The name_map and attribute_map instances that the members write, and the members that read them back.
+TEST_F(BaseModelMembersTest, MappingMembersOnABuiltModelWithNameMapInstances) {
+  ASSERT_NE(model_->CreateEntity(W("Taken"), 0), nullptr);
+  ToEntityCv* test = builder_.CreateApplicationEntity(W("aotest"), W("Taken"));
+  ASSERT_NE(test, nullptr);
+  ASSERT_EQ(Ascii(test->StoredName()), "Taken1");
+  ToInstCv* mapping = builder_.FindNameMapInstance(test);
+  ASSERT_NE(mapping, nullptr);
+  EXPECT_EQ(Text(mapping, "entity_name"), "Taken1");
+  EXPECT_EQ(Text(mapping, "alias_names"), "Taken");
+  EXPECT_EQ(Text(mapping, "base_element_name"), "aotest");
+  EXPECT_EQ(builder_.FindNameMapInstanceByAlias(W("TAKEN")), mapping);
+  EXPECT_EQ(builder_.FindNameMapInstanceByAlias(W("Taken1")), nullptr);
+  EXPECT_EQ(builder_.FindNameMapInstance(Entity("aotest")), nullptr);
+
+  // The entity's names translate both ways, and it is known to the interfaces by its alias.
+  EXPECT_EQ(Ascii(builder_.MapEntityName(W("taken"), 0)), "Taken1");
+  EXPECT_EQ(Ascii(builder_.MapEntityName(W("Taken1"), 1)), "Taken");
+  EXPECT_EQ(Ascii(test->GetName()), "Taken");
+  EXPECT_EQ(model_->FindEntity(W("Taken")), static_cast<Corvane::IEntityCv*>(test));
+
+  // Mapped attributes: a base attribute under an application name; a new attribute under its own name
+  // records nothing.
+  const WideString none;
+  EXPECT_EQ(builder_.AddMappedAttribute(test, W("Label"), W("name"), dtText, 1, 1, none), 0);
+  EXPECT_EQ(builder_.AddMappedAttribute(test, W("Comment"), none, dtText, 0, 1, none), 0);
+  // A base name that the entity lacks names the new attribute, which the search then finds.
+  EXPECT_EQ(builder_.AddMappedAttribute(test, W("Missing"), W("no_base"), dtText, 0, 1, none), 0);
+  EXPECT_EQ(mapping->GetValueCountByName(W("attribute_mapping")), 2);
+  EXPECT_EQ(Ascii(builder_.StoredAttributeName(test, W("label"))), "name");
+  EXPECT_EQ(Ascii(builder_.StoredAttributeName(test, W("Missing"))), "no_base");
+  EXPECT_EQ(Ascii(builder_.StoredAttributeName(test, W("Comment"))), "Comment");
+  EXPECT_EQ(Ascii(builder_.StoredAttributeName(nullptr, W("Label"))), "Label");
+  EXPECT_EQ(Ascii(builder_.MapAttributeName(test, W("name"), 1)), "Label");
+  EXPECT_EQ(Ascii(builder_.MapAttributeName(test, W("LABEL"), 2)), "name");
+  EXPECT_TRUE(builder_.HasAttributeMapping(test, W("name")));
+  EXPECT_FALSE(builder_.HasAttributeMapping(test, W("Comment")));
+  EXPECT_EQ(Ascii(test->AttributeAt(test->FindAttributeIndex(W("name")))->GetName()), "Label");
+
+  // Maps built before stay until a member that reads the instances finds the mapping flag set.
+  EXPECT_EQ(builder_.AddMappedAttribute(test, W("Version"), W("version"), dtText, 0, 1, none), 0);
+  EXPECT_TRUE(builder_.IsMappingUsed());
+  EXPECT_TRUE(builder_.HasAttributeMapping(test, W("version")));
+  model_->GetNameMaps()->LookupAttributeName(test, W("version"), 1);
+  ToBaseModelBuilderCv reader = ToBaseModelBuilderCv::FromModel(model_.get());
+  EXPECT_EQ(reader.AddMappedAttribute(test, W("Stamp"), W("version_date"), dtTime, 0, 1, none), 0);
+  EXPECT_FALSE(reader.HasAttributeMapping(test, W("version_date")));
+  model_->GetNameMaps()->Reset();
+  EXPECT_TRUE(reader.HasAttributeMapping(test, W("version_date")));
+
+  // Instances by alias: the entity the alias names, else the entity of that stored name.
+  ToInstCv* made = builder_.CreateInstanceForAlias(W("taken"), 0);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->GetEntity(), test);
+  EXPECT_EQ(builder_.CreateInstanceForAlias(W("aotest"), 0), nullptr);
+  EXPECT_EQ(builder_.CreateInstanceForAlias(W("nothing"), 0), nullptr);
+  ToInstCv* direct = builder_.CreateInstanceForAlias(W("Taken"), 0);
+  ASSERT_NE(direct, nullptr);
+  EXPECT_EQ(direct->GetEntity(), test);
+  ToInstCv* plain = builder_.CreateInstanceForAlias(W("name_map"), 0);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->GetEntity(), builder_.GetNameMapEntity());
+}
+
+TEST_F(BaseModelMembersTest, InverseReferencesPointAtTheReferringEntity) {
+  ToEntityCv* test = builder_.CreateApplicationEntity(W("aotest"), W("MyTest"));
+  ToEntityCv* sub = builder_.CreateApplicationEntity(W("aosubtest"), W("MySub"));
+  ASSERT_NE(test, nullptr);
+  ASSERT_NE(sub, nullptr);
+  std::int32_t status = -1;
+  ToInstCv* parent = test->CreateInstance(status);
+  ToInstCv* first = sub->CreateInstance(status);
+  ToInstCv* second = sub->CreateInstance(status);
+  ToInstCv* orphan = sub->CreateInstance(status);
+  ASSERT_NE(orphan, nullptr);
+  for (ToInstCv* child : {first, second}) ASSERT_EQ(child->AddReference(W("parent_test"), parent), 0);
+
+  EXPECT_EQ(builder_.FillInverseReferences(W("aotest"), W("children"), W("aosubtest"), W("parent_test")), 2);
+  ToAttributeCv* children = test->AttributeAt(test->FindAttributeIndex(W("children")));
+  EXPECT_EQ(children->CountTargets(), 1);
+  EXPECT_EQ(children->TargetAt(1), sub);
+  EXPECT_EQ(Inherited(test, "children"), 2);
+  ToInstCv* held[2] = {};
+  ASSERT_EQ(parent->GetValuesByName(W("children"), held, 1, 2), 0);
+  EXPECT_EQ(held[0], first);
+  EXPECT_EQ(held[1], second);
+  // Back-references already there are not written twice.
+  EXPECT_EQ(builder_.FillInverseReferences(W("aotest"), W("children"), W("aosubtest"), W("parent_test")), 0);
+  EXPECT_EQ(parent->GetValueCountByName(W("children")), 2);
+  EXPECT_EQ(builder_.FillInverseReferences(W("aotest"), W("no_inverse"), W("aosubtest"), W("parent_test")), 0);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include "platform/FileServices.h"
 #include "sources/ReaderTestSupport.h"
+#include "store/InstanceTestSupport.h"
+#include "store/ToNameMapManager.h"
 #include "store/IModelCv.h"
 #include "store/ToAttributeCv.h"
 #include "store/ToEntityCv.h"
@@ -118,6 +120,23 @@ TEST_F(ModelFileTest, ImportOfASchemaFile) {
             cErrFailed);
   ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(model_->CountEntities(), 2) << "what the failed read built stays";
+}
+
+// The name maps are read again after every import of a schema, whether the read succeeded or not.
+TEST_F(ModelFileTest, ImportOfASchemaFileResetsTheNameMaps) {
+  const instance_test::MappingEntities mapping = instance_test::MakeMappingEntities(*model_);
+  ToInstCv* alias = instance_test::MapEntity(mapping, "a", "Alpha");
+  ToNameMapManager* maps = model_->GetNameMaps();
+  const WideString a = W("a");
+  EXPECT_EQ(Ascii(maps->LookupEntityName(a, 1)), "Alpha");
+  ASSERT_EQ(instance_test::SetText(alias, "alias_names", "Beta"), cErrOk);
+  EXPECT_EQ(Ascii(maps->LookupEntityName(a, 1)), "Alpha");
+  Corvane::IModelCv* model = model_.get();
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(ThrownCode([&] { model->Import(W("EXP"), Path(reader_test::FixturePath("no-such.exp"))); }),
+            cErrInputOpenFailed);
+  ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(Ascii(maps->LookupEntityName(a, 1)), "Beta");
 }
 
 }  // namespace

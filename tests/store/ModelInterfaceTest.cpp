@@ -187,7 +187,8 @@ TEST_F(ModelInterfaceTest, ALockedModelRefusesEveryChange) {
 
 TEST_F(ModelInterfaceTest, ConcreteSlots) {
   EXPECT_EQ(model_->AsStructure(), owner_.get());
-  EXPECT_EQ(model_->GetNameMapManager(), nullptr);
+  EXPECT_EQ(model_->GetNameMapManager(), owner_->GetNameMaps());
+  EXPECT_NE(model_->GetNameMapManager(), nullptr);
   EXPECT_EQ(model_->CountEntities(), 0);
   ToEntityCv* parent = model_->CreateDerivedEntity(W("p"), nullptr, 0);
   EXPECT_EQ(parent, nullptr);

@@ -34,7 +34,7 @@ TEST_F(ModelTest, StartsEmptyWithTheOptionDefaults) {
   EXPECT_EQ(model_->GetFlagWord(), 0);
   EXPECT_EQ(model_->TypeCount(), 0);
   EXPECT_EQ(model_->GetInstanceCallback(), nullptr);
-  EXPECT_EQ(model_->GetNameMaps(), nullptr);
+  EXPECT_NE(model_->GetNameMaps(), nullptr);
   EXPECT_EQ(Ascii(model_->GetOptionText(1)), "4.1");
   EXPECT_EQ(Ascii(model_->GetOptionText(10)), "read.log");
   EXPECT_EQ(Ascii(model_->GetOptionText(36)), "TEMP");

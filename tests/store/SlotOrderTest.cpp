@@ -105,7 +105,7 @@ TEST_F(SlotOrderTest, ModelSlots) {
   ASSERT_NE(plain, nullptr);
   EXPECT_EQ(plain->GetEntityId(), 31);
   EXPECT_EQ((Call<ToStructureCv*>(model_, 32)), owner_.get());
-  EXPECT_EQ((Call<ToNameMapManager*>(model_, 33)), nullptr);
+  EXPECT_EQ((Call<ToNameMapManager*>(model_, 33)), owner_->GetNameMaps());
   EXPECT_EQ((Call<std::int32_t, const WideString&>(model_, 34, W("S31"))), cErrOk);
   EXPECT_EQ((Call<std::int32_t, const WideString&>(model_, 34, W("S31"))), cErrEntityNotFound);
 }

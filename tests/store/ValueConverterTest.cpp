@@ -863,6 +863,14 @@ TEST_F(ConverterTest, MarkersFromNamedValues) {
   model_->SetMarkersFromValues(values + 2, 2);
   EXPECT_EQ(*model_->GetR64Marker(), 2.5);
   EXPECT_EQ(Ascii(*model_->GetTextMarker()), "--");
+  // A null reference is the one reference marker a value array can give.
+  model_->SetOption(19, 8, 0.0, WideString());
+  ASSERT_NE(*model_->GetReferenceMarker(), nullptr);
+  Corvane::IUnknown* const none = nullptr;
+  values[0].Value().Set(dtReference, &none, 1);
+  ASSERT_EQ(values[0].Value().GetType(), dtReference);
+  model_->SetMarkersFromValues(values, 1);
+  EXPECT_EQ(*model_->GetReferenceMarker(), nullptr);
   for (ToNamedValueCv& value : values) value.Value().Clear();
   BindHostCvAllocators(nullptr, nullptr);
 }
