@@ -2,19 +2,15 @@
 
 #include "store/IAttributeCv.h"
 #include "store/IEntityCv.h"
-#include "store/ToEntityCv.h"
+#include "store/ToNameMapManager.h"
 #include "store/ToStructureCv.h"
 
-// Until the name maps stand, the model's own lookups translate: an entity found by its application
-// name answers its stored name, one found by its stored name its application name.
 const WideString& StoredEntityName(ToStructureCv* model, const WideString& applicationName) {
-  Corvane::IEntityCv* entity = model != nullptr ? model->FindEntity(applicationName) : nullptr;
-  return entity != nullptr ? entity->GetStoredName() : applicationName;
+  return model != nullptr ? model->GetNameMaps()->LookupEntityName(applicationName, 0) : applicationName;
 }
 
 const WideString& ApplicationEntityName(ToStructureCv* model, const WideString& storedName) {
-  ToEntityCv* entity = model != nullptr ? model->FindEntityByStoredName(storedName) : nullptr;
-  return entity != nullptr ? entity->GetNameRef() : storedName;
+  return model != nullptr ? model->GetNameMaps()->LookupEntityName(storedName, 1) : storedName;
 }
 
 WideString GetStorageEntityName(Corvane::IEntityCv* entity, ToStructureCv* model) {

@@ -15,6 +15,9 @@
 #include "driver/ToNamedValueExCv.h"
 #include "driver/ToValueExCv.h"
 #include "platform/ComBase.h"
+#include "sources/ModelSourcesInstall.h"
+#include "store/ToEntityCv.h"
+#include "store/ToNameMapManager.h"
 #include "store/ToStructureCv.h"
 #include "support/TrackingAllocator.h"
 #include "values/HostAllocator.h"
@@ -66,8 +69,8 @@ class OtherObject : public Corvane::IUnknown {
   ULONG CV_STDCALL Release() override { return 1; }
 };
 
-// The host's allocator is the tracking one; every host buffer must be back at the end. A model with
-// the entity "Meas" translates entity names (today each to itself, found ignoring case).
+// The host's allocator is the tracking one; every host buffer must be back at the end. The model's
+// name maps turn the application name "Measurement" into the store's "Meas" and back.
 class ExchangeRecordsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -75,8 +78,12 @@ class ExchangeRecordsTest : public ::testing::Test {
     support::InstallWideStringElements();
     BindHostCvAllocators(&support::TrackingCvNew, &support::TrackingCvDelete);
     Corvane::InstallPluginInstanceEquality();
+    Corvane::InstallModelSources();
     model_ = ToStructureCv::Create();
-    ASSERT_NE(model_->CreateEntity(W("Meas"), 1), nullptr);
+    model_->Import(W("ASAM"), W("29"));
+    ToEntityCv* meas = model_->CreateEntity(W("Meas"), 1);
+    ASSERT_NE(meas, nullptr);
+    ASSERT_EQ(model_->GetNameMaps()->AddEntityMapping(meas, W("Measurement")), 0);
   }
   void TearDown() override {
     ToStructureCv::Destroy(model_);
@@ -141,7 +148,7 @@ TEST_F(ExchangeRecordsTest, RecordLayouts) {
 }
 
 TEST_F(ExchangeRecordsTest, EveryTypeCrossesBothWays) {
-  IPluginInstanceCv* instance = NewInstance("key", 7, "Meas");
+  IPluginInstanceCv* instance = NewInstance("key", 7, "Measurement");
   const std::uint8_t bytes[2] = {1, 255};
   const std::int16_t shorts[2] = {-7, 300};
   const std::int32_t ints[3] = {4, -5, 6};
@@ -212,7 +219,7 @@ TEST_F(ExchangeRecordsTest, HostValuesAsThePluginSeesThem) {
   EXPECT_STREQ(static_cast<const NarrowString*>(textValue.GetData())[0].CStr(), "Gr\xFCn") << "in ANSI";
   EXPECT_STREQ(static_cast<const NarrowString*>(textValue.GetData())[1].CStr(), "");
 
-  IPluginInstanceCv* instance = NewInstance("key-7", 7, "meas");
+  IPluginInstanceCv* instance = NewInstance("key-7", 7, "measurement");
   OtherObject stranger;
   Corvane::IUnknown* objects[3] = {instance, nullptr, &stranger};
   ToValueExCv identifiers;
@@ -230,7 +237,7 @@ TEST_F(ExchangeRecordsTest, HostValuesAsThePluginSeesThem) {
 }
 
 TEST_F(ExchangeRecordsTest, PluginValuesAsTheHostGetsThem) {
-  IPluginInstanceCv* expectedInstance = NewInstance("", 7, "Meas");
+  IPluginInstanceCv* expectedInstance = NewInstance("", 7, "Measurement");
   Corvane::IUnknown* expectedReferences[2] = {expectedInstance, nullptr};
   const ToTimeCv expectedTimes[1] = {ToTimeCv(60084288000.0 + 3.0, 0.5)};
   const WideString expectedTexts[2] = {W("a"),
