@@ -236,7 +236,7 @@ class Road {
   }
 
   // Every attribute of the instance, read one by one; the references it holds are handed back.
-  std::vector<IPluginInstanceCv*> Read(IPluginInstanceCv* instance) {
+  std::vector<IPluginInstanceCv*> Read(IPluginInstanceCv* instance, const std::string& how = std::string()) {
     WideString entityName;
     IEntityCv* entity = model_->FindEntity(instance->GetEntityName(entityName));
     std::vector<IPluginInstanceCv*> references;
@@ -260,7 +260,7 @@ class Road {
         value.Value().ReleaseAll();
       }
     }
-    Step("GetValues of " + IdentifierText(instance), worst,
+    Step("GetValues of " + IdentifierText(instance) + how, worst,
          Plural(static_cast<std::int32_t>(lines.size()), "attribute"));
     for (const std::string& line : lines) Detail(line);
     return references;
@@ -332,8 +332,9 @@ int main() {
   for (std::int32_t i = 0; i < model->GetEntityCount(); ++i)
     if (!InBaseModel(model->GetEntity(i))) entities.push_back(model->GetEntity(i));
   Step("LoadModel into the host's model", status,
-       Plural(model->GetEntityCount(), "entity", "entities") + ", of the store " +
-           std::to_string(entities.size()));
+       Plural(static_cast<std::int32_t>(entities.size()), "entity", "entities") + " of the store, " +
+           std::to_string(model->GetEntityCount() - static_cast<std::int32_t>(entities.size())) +
+           " of the base model");
   for (IEntityCv* entity : entities) {
     std::string attributes;
     for (IAttributeCv* attribute : StoreAttributes(entity))
@@ -356,16 +357,16 @@ int main() {
   if (!samples.empty()) {
     std::vector<IPluginInstanceCv*> probe = road.Read(samples.front());
     if (!probe.empty()) {
-      std::vector<IPluginInstanceCv*> site = road.Read(probe.front());
+      std::vector<IPluginInstanceCv*> site = road.Read(probe.front(), ", followed");
       if (!site.empty()) {
-        std::vector<IPluginInstanceCv*> none = road.Read(site.front());
+        std::vector<IPluginInstanceCv*> none = road.Read(site.front(), ", followed");
         ReleaseAll(none);
       }
       ReleaseAll(site);
     }
     ReleaseAll(probe);
 
-    IPluginInstanceCv* sample = samples.back();
+    IPluginInstanceCv* sample = samples.front();
     std::int32_t count = 0;
     IEntityCv* sampleEntity = model->FindEntity(WideString("Sample"));
     IAttributeCv* list =

@@ -72,6 +72,9 @@ class ToValueExCv {
   // records with its records. Then the array is empty.
   void Clear();
 
+  // The elements that may be read: the count, but never more than the buffer
+  // that ExchangeNew made holds (none while Reserved).
+  std::int32_t ReadableCount() const { return IsReserved() ? 0 : UsableCount(); }
   std::int32_t GetType() const { return IsReserved() ? 0 : type_; }
   std::int32_t GetCount() const { return IsReserved() ? 0 : count_; }
   void* GetData() const { return IsReserved() ? nullptr : data_; }
