@@ -25,51 +25,25 @@ constexpr std::uint32_t kOpening = 10;
 constexpr std::uint32_t kClosing = 12;
 constexpr std::uint32_t kShortest = 24;
 
-const WideString& Blanks() {
-  static const WideString blanks(" \n\r\t");
-  return blanks;
-}
-
-const unsigned short* BuildModel() {
-  static const WideString text("buildmodel=");
-  return text.CStr();
-}
-constexpr std::uint32_t kBuildModelLength = 11;
-
-const WideString& RemoveFlag() {
-  static const WideString flag("RemoveUnusedAttributes=\"YES\"");
-  return flag;
-}
-
+// The texts of the loading, each made once.
+#define OSTREVO_LOADING_TEXT(function, literal) \
+  const WideString& function() {                \
+    static const WideString text(literal);      \
+    return text;                                \
+  }
+OSTREVO_LOADING_TEXT(Blanks, " \n\r\t")
+OSTREVO_LOADING_TEXT(BuildModel, "buildmodel=")
+OSTREVO_LOADING_TEXT(RemoveFlag, "RemoveUnusedAttributes=\"YES\"")
 // The mapping entities and their attributes, never translated.
-const WideString& NameMapEntity() {
-  static const WideString name("name_map");
-  return name;
-}
-const WideString& AttributeMapEntity() {
-  static const WideString name("attribute_map");
-  return name;
-}
-const WideString& EntityNameAttribute() {
-  static const WideString name("entity_name");
-  return name;
-}
-const WideString& AliasNamesAttribute() {
-  static const WideString name("alias_names");
-  return name;
-}
-const WideString& AttributeMappingAttribute() {
-  static const WideString name("attribute_mapping");
-  return name;
-}
-const WideString& AttributeNameAttribute() {
-  static const WideString name("attribute_name");
-  return name;
-}
-const WideString& InstanceAttributes() {
-  static const WideString name("instance_attributes");
-  return name;
-}
+OSTREVO_LOADING_TEXT(NameMapEntity, "name_map")
+OSTREVO_LOADING_TEXT(AttributeMapEntity, "attribute_map")
+OSTREVO_LOADING_TEXT(EntityNameAttribute, "entity_name")
+OSTREVO_LOADING_TEXT(AliasNamesAttribute, "alias_names")
+OSTREVO_LOADING_TEXT(AttributeMappingAttribute, "attribute_mapping")
+OSTREVO_LOADING_TEXT(AttributeNameAttribute, "attribute_name")
+OSTREVO_LOADING_TEXT(InstanceAttributes, "instance_attributes")
+#undef OSTREVO_LOADING_TEXT
+constexpr std::uint32_t kBuildModelLength = 11;
 
 // Property 0 of an attribute: 1 for a copy inherited from a parent, 2 for an
 // own attribute that stands in place of a parent's.
@@ -336,7 +310,7 @@ bool ParseModelFile(ToStructureCv& model, ToPluginHolderCv& plugin, const WideSt
     changed = true;
     try {
       if (attributes.Length() >= kBuildModelLength &&
-          attributes.CompareNoCase(0, kBuildModelLength, BuildModel(), kBuildModelLength) == 0) {
+          attributes.CompareNoCase(0, kBuildModelLength, BuildModel().CStr(), kBuildModelLength) == 0) {
         model.Import(BaseModelKind(), BaseModelVersion());
         remove = attributes.Find(RemoveFlag(), kBuildModelLength) != WideString::npos;
       }
