@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver/DriverModuleFixture.h"
@@ -15,6 +17,7 @@
 #include "store/IEntityCv.h"
 #include "store/ToStructureCv.h"
 #include "support/hostmodel/HostModel.h"
+#include "values/HostAllocator.h"
 
 namespace drivertest {
 namespace {
@@ -39,6 +42,8 @@ class LoadModelTest : public DriverModuleTest {
  protected:
   void SetUp() override {
     DriverModuleTest::SetUp();
+    // The host's own value arrays in this program use the same allocator as the driver.
+    BindHostCvAllocators(&support::TrackingCvNew, &support::TrackingCvDelete);
     schemaPath_ = support::ModuleBesideProgram("load_model_test.exp");
     WriteSchema(kSchema);
     driver_ = BoundDriver();
@@ -79,6 +84,43 @@ class LoadModelTest : public DriverModuleTest {
       return thrown.GetCode();
     }
     return status.GetCode();
+  }
+
+  // The store's name maps: one "name_map" instance per entity, with the
+  // "attribute_map" instances of its attributes.
+  struct Mapping {
+    const char* entity;
+    const char* alias;
+    std::vector<std::pair<const char*, const char*>> attributes;
+  };
+  void StoreNameMaps(const std::vector<Mapping>& mappings) {
+    std::int32_t attributeId = 0;
+    for (std::size_t i = 0; i < mappings.size(); ++i) {
+      const std::int32_t id = static_cast<std::int32_t>(i) + 1;
+      control_->AddInstance(support::StoreInstance{"name_map", id, ""});
+      Text("name_map", id, "entity_name", mappings[i].entity);
+      Text("name_map", id, "alias_names", mappings[i].alias);
+      support::StoreValues references;
+      references.type = 9;
+      for (const auto& attribute : mappings[i].attributes) {
+        control_->AddInstance(support::StoreInstance{"attribute_map", ++attributeId, ""});
+        Text("attribute_map", attributeId, "attribute_name", attribute.first);
+        Text("attribute_map", attributeId, "alias_names", attribute.second);
+        references.references.push_back(support::StoreInstance{"attribute_map", attributeId, ""});
+      }
+      control_->values[support::TestPluginControl::ValueKey("name_map", id, "attribute_mapping")] =
+          references;
+    }
+  }
+  void Text(const char* entity, std::int32_t id, const char* attribute, const char* text) {
+    support::StoreValues values;
+    values.type = 8;
+    values.texts = {text};
+    control_->values[support::TestPluginControl::ValueKey(entity, id, attribute)] = values;
+  }
+  // The usual maps of these tests: sensor is Probe with tag as Label, reading is Sample with level as Value.
+  void StoreUsualNameMaps() {
+    StoreNameMaps({{"sensor", "Probe", {{"tag", "Label"}}}, {"reading", "Sample", {{"level", "Value"}}}});
   }
 
   std::string schemaPath_;
@@ -210,6 +252,150 @@ TEST_F(LoadModelTest, CopyIntoOurOwnModel) {
   EXPECT_NE(target->FindEntity(W("aotest")), nullptr) << "the target's own base model";
   EXPECT_EQ(target->FindEntity(W("environment")), nullptr) << "the copy drops the environment";
   ToStructureCv::Destroy(target);
+}
+
+// The store's name maps give the host its names, and every request turns them
+// back into the store's names.
+TEST_F(LoadModelTest, NameMapsFromTheStoreTranslateBothWays) {
+  StoreUsualNameMaps();
+  control_->AddInstance(support::StoreInstance{"sensor", 4, "s4"});
+  Text("sensor", 4, "tag", "TT-4");
+  ModelText(BaseModelText());
+  HostModel host(WideString(Corvane::kBaseModelUri.CStr()));
+  ASSERT_EQ(Load(&host), 0);
+  EXPECT_EQ(ApplicationEntities(host), (std::vector<std::string>{"Probe", "Sample"}));
+  support::HostEntity* probe = host.Entity("Probe");
+  ASSERT_NE(probe, nullptr);
+  ASSERT_NE(probe->FindAttribute(W("Label")), nullptr);
+  EXPECT_EQ(probe->FindAttribute(W("tag")), nullptr);
+  EXPECT_NE(host.Entity("Sample")->FindAttribute(W("Value")), nullptr);
+
+  control_->calls.clear();
+  ToIntMsgCv status;
+  ToValueCv instances;
+  std::int32_t word = 0;
+  Export<GetInstanceFn>("ZAM_102_GetInstance")(driver_, probe, nullptr, 0, 10000001, &word, &instances,
+                                               &status);
+  ASSERT_EQ(status.GetCode(), 0);
+  EXPECT_EQ(control_->CallsOf("IndCountInstances").at(0).texts.at(0), "sensor");
+  EXPECT_EQ(control_->CallsOf("IndGetInstance").at(0).texts.at(0), "sensor");
+  ASSERT_EQ(instances.GetCount(), 1);
+  auto* instance = static_cast<Corvane::IPluginInstanceCv*>(instances.GetReference(0));
+  WideString entityName;
+  EXPECT_EQ(N(instance->GetEntityName(entityName)), "Probe") << "the identifier carries the host's name";
+
+  ToAttrValueCv value(probe->FindAttribute(W("Label")), 1, 0);
+  Export<GetValuesFn>("ZAM_102_GetValues")(driver_, instance, &value, &status);
+  EXPECT_EQ(status.GetCode(), 0);
+  EXPECT_EQ(control_->CallsOf("IndGetValues").back().texts, (std::vector<std::string>{"sensor", "s4", "tag"}))
+      << "the record names the store's entity and attribute";
+  ASSERT_EQ(value.Value().GetCount(), 1);
+  EXPECT_EQ(N(value.Value().GetText(0)), "TT-4");
+  instances.ReleaseAll();
+}
+
+TEST_F(LoadModelTest, RemoveFlagRemovesUnmappedInheritedAttributes) {
+  struct Case {
+    const char* shows;
+    const char* attributes;
+    bool removed;
+  } const cases[] = {
+      {"RemoveUnusedAttributes=\"YES\" removes", "buildmodel=1 RemoveUnusedAttributes=\"YES\"", true},
+      {"lower-case yes does not", "buildmodel=1 RemoveUnusedAttributes=\"yes\"", false},
+      {"without the flag", "buildmodel=1", false},
+  };
+  for (const Case& c : cases) {
+    Delete(driver_);
+    driver_ = BoundDriver();
+    control_->values.clear();
+    control_->instances.clear();
+    StoreUsualNameMaps();
+    ModelText(BaseModelText(c.attributes));
+    HostModel host(WideString(Corvane::kBaseModelUri.CStr()));
+    ASSERT_EQ(Load(&host), 0) << c.shows;
+    support::HostEntity* sample = host.Entity("Sample");
+    ASSERT_NE(sample, nullptr) << c.shows;
+    // reading inherits tag and gain from sensor; neither is mapped for reading.
+    EXPECT_EQ(sample->FindAttribute(W("gain")) == nullptr, c.removed) << c.shows;
+    EXPECT_NE(sample->FindAttribute(W("Value")), nullptr) << c.shows << ": a mapped own attribute stays";
+  }
+}
+
+// What a store may answer about its name maps, and what the load makes of it.
+TEST_F(LoadModelTest, MisbehavingNameMapAnswers) {
+  struct Case {
+    const char* shows;
+    std::function<void(support::TestPluginControl&)> script;
+    std::int32_t code;
+    std::vector<std::string> entities;
+  };
+  const std::vector<std::string> mapped = {"Probe", "Sample"};
+  const std::vector<std::string> unmapped = {"sensor", "reading"};
+  const Case cases[] = {
+      {"no name_map instances", [](support::TestPluginControl& c) { c.instances.erase("name_map"); }, 0,
+       unmapped},
+      {"counting fails",
+       [](support::TestPluginControl& c) { c.answers["IndCountInstances"] = Answer(14); },
+       14,
+       {}},
+      {"a negative count", [](support::TestPluginControl& c) { c.answers["IndCountInstances"].count = -3; },
+       0, unmapped},
+      {"a count far above what is there",
+       [](support::TestPluginControl& c) { c.answers["IndCountInstances"].count = 10000000; }, 0, mapped},
+      {"listing fails",
+       [](support::TestPluginControl& c) { c.answers["IndGetInstance"] = Answer(65); },
+       65,
+       {}},
+      {"nothing listed", [](support::TestPluginControl& c) { c.instancesReturned = 0; }, 0, unmapped},
+      {"more listed than asked, a null record",
+       [](support::TestPluginControl& c) {
+         c.instancesReturned = 40;
+         c.nullInstances = {0};
+       },
+       0,
+       {"sensor", "Sample"}},
+      {"a name map whose read fails is skipped",
+       [](support::TestPluginControl& c) {
+         c.values[support::TestPluginControl::ValueKey("name_map", 1, "alias_names")].code = 35;
+       },
+       0,
+       {"sensor", "Sample"}},
+      {"an alias that is no text",
+       [](support::TestPluginControl& c) {
+         auto& alias = c.values[support::TestPluginControl::ValueKey("name_map", 1, "alias_names")];
+         alias.type = 6;
+         alias.numbers = {1.0};
+       },
+       0,
+       {"sensor", "Sample"}},
+  };
+  for (const Case& c : cases) {
+    Delete(driver_);
+    driver_ = BoundDriver();
+    control_->values.clear();
+    control_->instances.clear();
+    control_->answers.clear();
+    control_->instancesReturned.reset();
+    control_->nullInstances.clear();
+    StoreUsualNameMaps();
+    c.script(*control_);
+    ModelText(BaseModelText());
+    HostModel host(WideString(Corvane::kBaseModelUri.CStr()));
+    EXPECT_EQ(Load(&host), c.code) << c.shows;
+    EXPECT_EQ(ApplicationEntities(host), c.entities) << c.shows;
+  }
+}
+
+// Without the base model there is no "name_map" entity: the records the plug-in
+// listed are freed all the same (the sanitizer leg sees a leak), and the copy
+// then finds no "aoany".
+TEST_F(LoadModelTest, RecordsAreFreedWhenTheModelHasNoMappingEntities) {
+  StoreUsualNameMaps();
+  ModelText("<modelfile>" + schemaPath_ + "</modelfile>");
+  HostModel host(WideString(Corvane::kBaseModelUri.CStr()));
+  EXPECT_EQ(Load(&host), 31);
+  EXPECT_EQ(control_->CallsOf("IndGetInstance").size(), 1u);
+  EXPECT_TRUE(control_->CallsOf("IndGetValues").empty());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -110,6 +111,9 @@ class RoadAllocationTest : public DriverModuleTest {
         if (c == code) return true;
       return false;
     };
+    // A clean run first makes what lives as long as the modules (shared texts, the reader's state).
+    Failure warmUp;
+    step(warmUp);
     int failures = 0;
     for (int n = 0;; ++n) {
       const long tasks = platform::TaskAllocLiveBlocks();
@@ -244,6 +248,69 @@ TEST_F(RoadAllocationTest, CountListReadAndKeys) {
         ASSERT_EQ(clean, 1);
       },
       {34});
+}
+
+// The load: the base model, a schema and the store's name maps, copied into a
+// host model. A load that fails leaves the driver object as new: the same
+// object then loads the whole model.
+TEST_F(RoadAllocationTest, Load) {
+  const std::string schema = support::ModuleBesideProgram("road_allocation_test.exp");
+  FILE* file = std::fopen(schema.c_str(), "w");
+  ASSERT_NE(file, nullptr);
+  std::fputs(
+      "SCHEMA road;\nENTITY sensor;\n  tag : STRING;\nEND_ENTITY;\n"
+      "ENTITY reading SUBTYPE OF (sensor);\n  level : REAL;\nEND_ENTITY;\nEND_SCHEMA;\n",
+      file);
+  std::fclose(file);
+  control_->AddInstance(StoreInstance{"name_map", 1, ""});
+  control_->AddInstance(StoreInstance{"attribute_map", 1, ""});
+  auto text = [&](const char* entity, const char* attribute, const char* value) {
+    StoreValues values;
+    values.type = 8;
+    values.texts = {value};
+    control_->values[support::TestPluginControl::ValueKey(entity, 1, attribute)] = values;
+  };
+  text("name_map", "entity_name", "sensor");
+  text("name_map", "alias_names", "Probe");
+  text("attribute_map", "attribute_name", "tag");
+  text("attribute_map", "alias_names", "Label");
+  StoreValues mapping;
+  mapping.type = 9;
+  mapping.references = {StoreInstance{"attribute_map", 1, ""}};
+  control_->values[support::TestPluginControl::ValueKey("name_map", 1, "attribute_mapping")] = mapping;
+  control_->answers["IndLoadModel"].setOutText = true;
+  control_->answers["IndLoadModel"].outText = "<modelfile buildmodel=1>" + schema + "</modelfile>";
+
+  auto load = [&](IPluginInterfaceCv* driver, Failure& failure, std::vector<std::string>& entities) {
+    support::HostModel host{WideString(Corvane::kBaseModelUri.CStr())};
+    ToIntMsgCv status;
+    WideString message;
+    failure([&] { Export<LoadModelFn>("ZAM_102_LoadModel")(driver, &host, &message, 0, &status); });
+    entities.clear();
+    for (const std::string& name : host.EntityNames())
+      if (name == "Probe" || name == "reading") entities.push_back(name);
+    return status.GetCode();
+  };
+  // A whole load costs far more than a failed one: the same object loads again
+  // after every eighth failure, and after the last.
+  int runs = 0;
+  FailEveryAllocation(
+      "load",
+      [&](Failure& failure) {
+        IPluginInterfaceCv* driver = BoundDriver();
+        std::vector<std::string> entities;
+        const std::int32_t code = load(driver, failure, entities);
+        if (runs++ % 8 == 0 || !failure.reached) {
+          Failure none;
+          EXPECT_EQ(load(driver, none, entities), 0) << "after allocation " << failure.n << " failed";
+          EXPECT_EQ(entities, (std::vector<std::string>{"Probe", "reading"}))
+              << "after allocation " << failure.n;
+        }
+        Delete(driver);
+        return code;
+      },
+      [] {});
+  std::remove(schema.c_str());
 }
 
 }  // namespace
