@@ -26,6 +26,7 @@
 #include "store/ToStructureCv.h"
 #include "values/DataTypeNames.h"
 #include "values/DataTypeTable.h"
+#include "values/HostAllocator.h"
 #include "values/StatusCodes.h"
 #include "values/ToIntMsgCv.h"
 #include "values/ToTimeCv.h"
@@ -291,6 +292,9 @@ int main() {
   std::printf("driver module  %s\nplug-in        %s\n\n", driverPath.c_str(), pluginPath.c_str());
   std::printf("%-2s  %-46s %-26s %s\n", "#", "step", "status", "result");
 
+  // The host's own value arrays (the driver's array classes, built into this
+  // program) take their buffers from the same allocator as the driver does.
+  BindHostCvAllocators(&CvNew, &CvDelete);
   auto driverInit = Export<DriverInitFn>(driverModule, "ZAM_102_DriverInit");
   const HMODULE host = GetModuleHandleA(nullptr);
   ToIntMsgCv status;

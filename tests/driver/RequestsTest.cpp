@@ -350,6 +350,12 @@ TEST_F(RequestsTest, CountValuesNamesTheAttributeAsTheStoreDoes) {
   EXPECT_EQ(count, 3);
   EXPECT_EQ(control_->calls.at(0).texts, (std::vector<std::string>{"speed"}));
   EXPECT_EQ(control_->calls.at(0).numbers, (std::vector<long long>{1}));
+
+  // The driver's model (empty here) lacks the entity: the attribute's own stored name goes.
+  IAttributeCv* title = measurement_->CreateAttributeFromBase(W("Title"), W("name"));
+  control_->calls.clear();
+  Export<CountValuesFn>("ZAM_102_CountValues")(driver_, instance, title, &count, &status);
+  EXPECT_EQ(control_->calls.at(0).texts, (std::vector<std::string>{"name"}));
 }
 
 // One row per exchange type: what the store holds and what the host reads.
