@@ -3,6 +3,8 @@
 // same text alone. After the runs a table gives MB/s and how the time grows with the size.
 #include <benchmark/benchmark.h>
 
+#include "BenchReading.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -13,12 +15,12 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include "sources/ExchangeScanner.h"
 #include "sources/ReaderEntry.h"
-#include "sources/StepReaderState.h"
 #include "store/ToStructureCv.h"
 
 namespace {
+
+using bench_reading::FileSize;
 
 // Groups of five: an abstract root and four subtypes of it. Every attribute kind the reader maps
 // appears: plain, optional, aggregate, enumeration, alias, reference, select, inverse.
@@ -111,14 +113,6 @@ const std::string& SchemaFile(int entities) {
   return path;
 }
 
-long FileSize(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  std::fseek(file, 0, SEEK_END);
-  const long size = std::ftell(file);
-  std::fclose(file);
-  return size;
-}
-
 void ReadSchema(benchmark::State& state) {
   const int entities = static_cast<int>(state.range(0));
   const std::string& path = SchemaFile(entities);
@@ -143,34 +137,10 @@ BENCHMARK(ReadSchema)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisec
 void ScanSchema(benchmark::State& state) {
   const int entities = static_cast<int>(state.range(0));
   const std::string& path = SchemaFile(entities);
-  for (auto _ : state) {
-    std::FILE* input = std::fopen(path.c_str(), "r");
-    ResetExchangeScanner();
-    BeginRead(nullptr);
-    ReaderState().input = input;
-    int tokens = 0;
-    while (ScanExchangeToken() != 0) ++tokens;
-    benchmark::DoNotOptimize(tokens);
-    ResetExchangeScanner();
-    ReaderState().input = nullptr;
-    EndRead();
-    std::fclose(input);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(bench_reading::ScanTokens(path));
   state.SetBytesProcessed(state.iterations() * FileSize(path));
 }
 BENCHMARK(ScanSchema)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
-
-// Keeps each run's time per iteration for the table at the end.
-class TableReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.iterations > 0) seconds[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
-    }
-  }
-  std::map<std::string, double> seconds;
-};
 
 }  // namespace
 
@@ -178,7 +148,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   // The reader reports the schema's stray characters (<, >, |) on standard output, as it does for
   // every read; the figures go to standard error.
-  TableReporter reporter;
+  bench_reading::TableReporter reporter;
   reporter.SetOutputStream(&std::cerr);
   reporter.SetErrorStream(&std::cerr);
   if (std::freopen("/dev/null", "w", stdout) == nullptr) return 1;

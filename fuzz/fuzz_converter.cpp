@@ -66,6 +66,17 @@ bool IsExact(std::int32_t type, Slot& value, const ToValueConverterCv& c) {
                                  second);
       return value.time == c.timeMarker || (year >= 0 && year <= 9999);
     }
+    case dtI64: {
+      // Texts keep 17 significant digits when they are read, so only integers below 10^17 come back whole.
+      std::int64_t v;
+      std::memcpy(&v, value.number, 8);
+      return v > -100000000000000000 && v < 100000000000000000;
+    }
+    case dtU64: {
+      std::uint64_t v;
+      std::memcpy(&v, value.number, 8);
+      return v < 100000000000000000u;
+    }
     default:
       return true;
   }

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "sources/ReaderEntry.h"
+#include "FuzzRead.h"
 #include "store/ToStructureCv.h"
 #include "values/StatusCodes.h"
 
@@ -15,13 +15,7 @@ const char kGood[] = "SCHEMA s; ENTITY a; x : INTEGER; y : b; END_ENTITY; ENTITY
 std::int32_t ReadBytes(const void* data, std::size_t size) {
   ToStructureCv* model = ToStructureCv::Create();
   if (model == nullptr) std::abort();
-  static char empty[1];
-  std::FILE* input = fmemopen(size != 0 ? const_cast<void*>(data) : empty, size != 0 ? size : 1, "rb");
-  if (input == nullptr) std::abort();
-  // An empty input: the one byte of `empty` is read past at once.
-  if (size == 0) std::fgetc(input);
-  const std::int32_t result = ReadExchangeStream(*model, input, 0, false);
-  std::fclose(input);
+  const std::int32_t result = ReadFromMemory(*model, data, size);
   ToStructureCv::Destroy(model);
   return result;
 }

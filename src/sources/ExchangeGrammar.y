@@ -1,5 +1,6 @@
 /* The exchange grammar: one grammar for EXPRESS schemas and STEP physical files; the first
-   keyword of a file decides its branch. The EXPRESS actions live in ExpressActions.cpp. */
+   keyword of a file decides its branch. The EXPRESS actions live in ExpressActions.cpp, the STEP
+   actions in StepActions.cpp. */
 
 %code requires {
 #include "sources/ExchangeTokenValue.h"
@@ -9,6 +10,7 @@
 #include "sources/ExchangeParser.h"
 #include "sources/ExchangeScanner.h"
 #include "sources/ExpressActions.h"
+#include "sources/StepActions.h"
 
 #define exchangelex ScanExchangeToken
 #define exchangeerror StepParserError
@@ -46,10 +48,84 @@
 
 %%
 
-/* The STEP branch (step_file and its sections) is added with the STEP reader. */
 exchange_file
   : express_schema
+  | step_file
   | error                                   { OnSyntaxError(); YYABORT; }
+  ;
+
+/* The STEP branch. An action that answers false ends the parse with 1. */
+step_file
+  : STARTphysfile header_section data_section ENDphysfile { OnEndOfStepFile(); }
+  ;
+
+header_section
+  : SECTIONheader header_record_list SECTIONend { if (!OnEndOfHeader()) YYABORT; }
+  ;
+
+data_section
+  : SECTIONdata instance_list SECTIONend    { if (!OnEndOfData(true)) YYABORT; }
+  | SECTIONdata SECTIONend                  { if (!OnEndOfData(false)) YYABORT; }
+  ;
+
+instance_list
+  : instance_list instance_record
+  | instance_record
+  ;
+
+header_record_list
+  : header_record_list header_record
+  | header_record
+  ;
+
+header_record
+  : header_record_name parameter_list SEMI
+  ;
+
+header_record_name
+  : IDENTIFIER                              { if (!OnHeaderRecord($1)) YYABORT; }
+  ;
+
+instance_record
+  : instance_head parameter_list SEMI
+  ;
+
+instance_head
+  : INSTANCE EQUAL IDENTIFIER               { if (!OnInstanceHead($1, $3)) YYABORT; }
+  ;
+
+parameter_list
+  : list_open parameters list_close
+  | OPEN CLOSE
+  ;
+
+list_open
+  : OPEN                                    { OnListOpen(); }
+  ;
+
+list_close
+  : CLOSE                                   { OnListClose(); }
+  ;
+
+parameters
+  : parameters parameter_separator parameter
+  | parameter
+  ;
+
+parameter_separator
+  : COMMA                                   { if (!OnParameterSeparator()) YYABORT; }
+  ;
+
+parameter
+  : INTEGER                                 { if (!OnIntegerParameter($1)) YYABORT; }
+  | REAL                                    { if (!OnRealParameter($1)) YYABORT; }
+  | STRING                                  { if (!OnStringParameter($1)) YYABORT; }
+  | EnumVALUE                               { if (!OnEnumParameter($1)) YYABORT; }
+  | LOGIVAL                                 { if (!OnLogicalParameter($1)) YYABORT; }
+  | INSTANCE                                { if (!OnReferenceParameter($1)) YYABORT; }
+  | DOLLAR                                  { if (!OnEmptyParameter()) YYABORT; }
+  | STERN                                   { if (!OnStarParameter()) YYABORT; }
+  | parameter_list                          { if (!OnEmptyParameter()) YYABORT; }
   ;
 
 express_schema

@@ -82,6 +82,17 @@ int EmitInteger(const char* text, int length) {
   // A bound or width beyond 32 bits means as much as the largest one; other integers of a schema
   // are dropped with their statements.
   ReadDecimal(first, text + length, negative, true, exchangelval.integer);
+  std::uint64_t magnitude = 0;
+  for (const char* p = first; p != text + length; ++p) {
+    const unsigned digit = static_cast<unsigned>(*p - '0');
+    if (magnitude > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) {
+      magnitude = std::numeric_limits<std::uint64_t>::max();
+      break;
+    }
+    magnitude = magnitude * 10 + digit;
+  }
+  exchangelval.magnitude = magnitude;
+  exchangelval.negative = negative;
   return TOK_INTEGER;
 }
 

@@ -7,6 +7,10 @@
 // member its kind needs and leaves the others as the previous token left them.
 struct ExchangeTokenValue {
   std::int32_t integer;
+  // An INTEGER's digits in full, saturated at the largest 64-bit magnitude, with its sign: the
+  // 64-bit attributes of a STEP file read them whole.
+  std::uint64_t magnitude;
+  bool negative;
   double real;
   // The token's text, NUL-terminated, of any length; it lives until the read ends.
   const char* text;

@@ -2,8 +2,10 @@
 
 #include <new>
 
-#include "sources/ToBaseModelBuilderCv.h"
+#include "sources/ExpressWriter.h"
 #include "sources/ReaderEntry.h"
+#include "sources/StepWriter.h"
+#include "sources/ToBaseModelBuilderCv.h"
 #include "store/ModelSources.h"
 #include "values/StatusCodes.h"
 
@@ -28,8 +30,8 @@ const ToModelSourcesCv kModelSources = {
     [](ToStructureCv& model, std::FILE* stream, std::int32_t logFlag) {
       return ReadStepOrExpressSection(&model, stream, logFlag);
     },                       // readSection
-    nullptr,                 // writeExpress
-    nullptr,                 // writeStep
+    &WriteExpressSchema,     // writeExpress
+    &WriteStepFile,          // writeStep
 };
 
 }  // namespace

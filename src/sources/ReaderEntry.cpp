@@ -6,6 +6,7 @@
 #include "platform/FileServices.h"
 #include "sources/ExchangeParser.h"
 #include "sources/ExchangeScanner.h"
+#include "sources/StepActions.h"
 #include "sources/StepReaderState.h"
 #include "store/ToStructureCv.h"
 #include "values/StatusCodes.h"
@@ -71,6 +72,7 @@ std::int32_t ReadExchangeStream(ToStructureCv& model, std::FILE* input, std::int
     result = cErrFailed;
   }
   if (state == nullptr) return result;
+  EndStepRead();
   // Whatever ended the parse, the next read must not go on in this stream.
   ResetExchangeScanner();
   state->input = nullptr;

@@ -72,7 +72,9 @@ void BeginRead(ToStructureCv* model) {
   StepReaderState& state = ReaderState();
   ExpressReadState fresh;
   state.express = std::move(fresh);
+  state.step = StepReadState();
   state.scanner.mode = 1;
+  state.scanner.stepFile = false;
   state.scanner.before = '\n';
   state.scanner.last = '\n';
   state.scanner.blocks.allocationFailed = false;
@@ -89,5 +91,6 @@ void EndRead() {
   std::vector<WideString>().swap(state.express.names);
   std::unordered_map<std::string, ToEntityCv*>().swap(state.express.known);
   state.express.entity = nullptr;
+  state.step = StepReadState();
   state.model = nullptr;
 }

@@ -11,9 +11,12 @@
 #include <vector>
 
 #include "kx/pvl/Strings.h"
+#include "sources/StepCacheRows.h"
 #include "sources/TokenTextArena.h"
 
+class ToChaHolderCv;
 class ToEntityCv;
+class ToInstCv;
 class ToStructureCv;
 
 // Blocks handed to generated code, held here as well, so that a read abandoned by an exception
@@ -33,6 +36,8 @@ struct HeldBlocks {
 struct ScannerState {
   // 0 token mode; any other value echo mode: 1 before the first keyword, 2 after END_SCHEMA.
   std::int32_t mode = 1;
+  // Set by the first keyword of a STEP physical file: "(*" there opens a list, it is no comment.
+  bool stepFile = false;
   // The byte before the current token and the current token's last byte; a line feed stands in
   // front of the input.
   int before = '\n';
@@ -77,6 +82,36 @@ struct ExpressReadState {
   std::int32_t typeKind = 0;
 };
 
+// What the actions of a STEP physical file keep from rule to rule.
+struct StepReadState {
+  static constexpr std::int32_t kMaxPending = 19;
+
+  ToEntityCv* cacheEntity = nullptr;
+  ToInstCv* cacheInstance = nullptr;
+  StepCacheRows rows;
+  // The entities the instance records named, by the name as written: most files name few entities
+  // many times.
+  std::unordered_map<std::string, ToEntityCv*> entities;
+  // Set by the data section: there a record that does not fit its entity ends the read, while a
+  // header record keeps what fits and drops the rest.
+  bool inData = false;
+  // The record being read and where its next parameter goes.
+  ToInstCv* instance = nullptr;
+  std::int32_t attributeCount = 0;
+  std::int32_t attribute = 0;
+  ToChaHolderCv* holder = nullptr;
+  std::int32_t length = 0;  // as last read or set
+  std::int32_t position = 0;
+  std::int32_t dataType = 8;
+  std::int32_t listLevel = 0;
+  std::int32_t instanceNumber = 0;
+  // The "*" attributes that wait for a parameter, and the attribute to return to.
+  bool pending = false;
+  std::int32_t pendingList[kMaxPending] = {};
+  std::int32_t pendingCount = 0;
+  std::int32_t saved = 0;
+};
+
 struct StepReaderState {
   ToStructureCv* model = nullptr;
   std::FILE* log = nullptr;
@@ -84,8 +119,8 @@ struct StepReaderState {
   ScannerState scanner;
   ParserState parser;
   ExpressReadState express;
+  StepReadState step;
   TokenTextArena texts;
-  // The STEP reading state is added with the STEP reader.
 };
 
 namespace reader_state_detail {

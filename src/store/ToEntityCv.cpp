@@ -5,7 +5,7 @@
 #include <new>
 
 #include "kx/pvl/Allocation.h"
-
+#include "store/ToFilterCv.h"
 #include "store/ToStructureCv.h"
 #include "values/StatusCodes.h"
 
@@ -44,6 +44,7 @@ ToEntityCv::~ToEntityCv() {
   DestroyAttributes();
   delete[] superEntities_;
   delete[] subEntities_;
+  delete filter_;
   ReleaseNamespace();
 }
 
@@ -192,4 +193,31 @@ std::int32_t ToEntityCv::RemoveSuperEntity(ToEntityCv* entity) {
 void ToEntityCv::SetStoredName(const WideString& name) {
   storedName_ = name;
   model_->ReindexEntity(this);
+}
+
+std::int32_t ToEntityCv::SetFilter(const ToFilterCv* definition) {
+  if (definition == nullptr) return cErrNoFilter;
+  ToFilterCv* copy = nullptr;
+  try {
+    copy = new ToFilterCv(*definition);
+  } catch (const std::bad_alloc&) {
+    return cErrOutOfMemory;
+  }
+  const std::int32_t code = copy->Compile(this);
+  if (code != cErrOk) {
+    delete copy;
+    return code;
+  }
+  delete filter_;
+  filter_ = copy;
+  return cErrOk;
+}
+
+ToFilterCv* ToEntityCv::CopyFilter() const {
+  if (filter_ == nullptr) return nullptr;
+  try {
+    return new ToFilterCv(*filter_);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
 }

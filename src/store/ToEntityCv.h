@@ -158,7 +158,8 @@ class ToEntityCv final : public Corvane::ToIEntityImpCv {
   // Deletes, in every instance, each reference value found in the list (sorted by address, std::less)
   // at its position; "values" of an entity of base kind 3 is left alone. The last failure's code.
   std::int32_t RemoveReferencesTo(ToInstCv* const* sorted, std::int32_t count);
-  // Other modes 0; 0 for an abstract entity.
+  // Other modes 0; 0 for an abstract entity. While the model's filter switch is 1, counting and
+  // listing keep only the instances that the entity's filter matches.
   std::int32_t CountInstances(std::int32_t mode) const;
   // Skips `skip` selected instances, then stores up to `maximum` at out[0...]; count ends below 0 when
   // fewer match than are skipped. 34 for an abstract entity, 14 for a maximum below 1.
@@ -182,6 +183,13 @@ class ToEntityCv final : public Corvane::ToIEntityImpCv {
   std::int32_t IsModified() const;
   void ClearModified();
   void SetModified();
+
+  // The selection filter: SetFilter installs the definition's copy compiled against this entity and
+  // answers 0, 152 (no definition), 81, or the compiler's code (the earlier filter then stays).
+  std::int32_t SetFilter(const ToFilterCv* definition);
+  ToFilterCv* GetFilter() const { return filter_; }
+  // A new copy of the filter (the caller deletes it); null when there is none or memory runs out.
+  ToFilterCv* CopyFilter() const;
 
   // A copy of this entity in another model under the same stored name and id, with its super-entities
   // (copied first where the target lacks them), flags and attributes (their targets found or copied
@@ -226,7 +234,7 @@ class ToEntityCv final : public Corvane::ToIEntityImpCv {
   // The position in the instance list of each id handed out (index id - 2), 0 when it is not there.
   std::vector<std::int32_t, TaskAllocator<std::int32_t>> positionById_;
   std::int32_t externalCount_ = 0;
-  ToFilterCv* filter_ = nullptr;  // completed with the selection filter
+  ToFilterCv* filter_ = nullptr;
   std::int32_t modified_ = 0;
   std::int32_t baseKind_ = 0;
   Corvane::IModelNamespaceCv* namespace_ = nullptr;
@@ -246,14 +254,6 @@ class ToEntityCv final : public Corvane::ToIEntityImpCv {
   bool IsDerivedFromEntity(const ToEntityCv* entity) const;
   // Whether the entity is this one or a descendant through the sub-entity lists.
   bool ReachesBySub(const ToEntityCv* entity) const;
-  // Whether the mode selects the instance: 0 and 4 internal, 1 external, 3 all.
-  static bool Selects(std::int32_t mode, const ToInstCv* instance);
-  // Reports the instance leaving a list to the model's callback.
-  void Report(ToInstCv* instance, std::int32_t event) const;
-  // Makes room for one more entry of an instance list; false when it cannot grow.
-  bool ReserveInstance(ToInstCv**& list, std::int32_t count, std::int32_t& capacity);
-  // The instance now stands at the position of the instance list (0: it left the list).
-  void SetPosition(const ToInstCv* instance, std::int32_t position);
   // One walk through the lists of `Lists`, marking each entity it passes with the walk's number, so
   // that an entity shared by many paths is looked at once: a lattice of shared ancestors costs its
   // size, not its number of paths.
@@ -261,6 +261,18 @@ class ToEntityCv final : public Corvane::ToIEntityImpCv {
 
   // The number of the last walk that passed this entity.
   mutable std::uint64_t walkMark_ = 0;
+  // Whether the mode selects the instance: 0 and 4 internal, 1 external, 3 all.
+  static bool Selects(std::int32_t mode, const ToInstCv* instance);
+  // The filter that counting and listing go through: the entity's while the model's switch is 1.
+  ToFilterCv* ActiveFilter() const;
+  // Whether the filter (none: every instance) matches the instance; one that ends with a status does not.
+  static bool PassesFilter(ToFilterCv* filter, ToInstCv* instance);
+  // Reports the instance leaving a list to the model's callback.
+  void Report(ToInstCv* instance, std::int32_t event) const;
+  // Makes room for one more entry of an instance list; false when it cannot grow.
+  bool ReserveInstance(ToInstCv**& list, std::int32_t count, std::int32_t& capacity);
+  // The instance now stands at the position of the instance list (0: it left the list).
+  void SetPosition(const ToInstCv* instance, std::int32_t position);
 
   ToEntityCv(const ToEntityCv&) = delete;
   ToEntityCv& operator=(const ToEntityCv&) = delete;

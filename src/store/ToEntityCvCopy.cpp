@@ -1,7 +1,10 @@
 // Copying an entity into another model.
+#include <new>
+
 #include "store/IModelNamespaceCv.h"
 #include "store/ToAttributeCv.h"
 #include "store/ToEntityCv.h"
+#include "store/ToFilterCv.h"
 #include "store/ToNameMapManager.h"
 #include "store/ToStructureCv.h"
 #include "values/StatusCodes.h"
@@ -46,7 +49,6 @@ ToEntityCv* ToEntityCv::CopyInto(ToStructureCv* target, std::int32_t* status) {
   copy->redefineFlag_ = redefineFlag_;
   copy->schemaName_ = schemaName_;
   copy->baseKind_ = baseKind_;
-  // The filter is taken over once the selection filter exists.
   const WideString& application = GetNameRef();
   if (application.Compare(storedName_) != 0) target->GetNameMaps()->AddEntityMapping(copy, application);
   for (std::int32_t i = 0; i < attributeCount_; ++i) {
@@ -61,6 +63,19 @@ ToEntityCv* ToEntityCv::CopyInto(ToStructureCv* target, std::int32_t* status) {
     if (code != cErrOk) {
       ToAttributeCv::Destroy(attribute);
       *status = code;
+      return nullptr;
+    }
+  }
+  if (filter_ != nullptr) {
+    // Compiled against the copy, whose instances it is to select, once the attributes its paths name
+    // are there; where a path does not resolve in the target the expression is kept uncompiled.
+    try {
+      ToFilterCv* filter = new ToFilterCv(*filter_);
+      filter->Compile(copy);
+      delete copy->filter_;
+      copy->filter_ = filter;
+    } catch (const std::bad_alloc&) {
+      *status = cErrOutOfMemory;
       return nullptr;
     }
   }

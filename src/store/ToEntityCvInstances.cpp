@@ -9,6 +9,7 @@
 #include "kx/pvl/Allocation.h"
 #include "store/ToAttributeCv.h"
 #include "store/ToEntityCv.h"
+#include "store/ToFilterCv.h"
 #include "store/ToInstCv.h"
 #include "store/ToInstInCv.h"
 #include "store/ToStructureCv.h"
@@ -217,10 +218,22 @@ std::int32_t ToEntityCv::RemoveReferencesTo(ToInstCv* const* sorted, std::int32_
   return result;
 }
 
+ToFilterCv* ToEntityCv::ActiveFilter() const { return model_->GetFilterSwitch() == 1 ? filter_ : nullptr; }
+
+bool ToEntityCv::PassesFilter(ToFilterCv* filter, ToInstCv* instance) {
+  std::int32_t status = cErrOk;
+  return filter == nullptr || filter->Matches(instance, status);
+}
+
 std::int32_t ToEntityCv::CountInstances(std::int32_t mode) const {
   if (abstract_ != 0) return 0;
-  // Counting through the selection filter is completed with the filter; without one the counts are
-  // exact.
+  if (ToFilterCv* filter = ActiveFilter()) {
+    std::int32_t count = 0;
+    for (std::int32_t i = 0; i < instanceCount_; ++i) {
+      if (Selects(mode, instances_[i]) && PassesFilter(filter, instances_[i])) ++count;
+    }
+    return count;
+  }
   switch (mode) {
     case 0:
     case 4:
@@ -239,10 +252,10 @@ std::int32_t ToEntityCv::GetInstances(std::int32_t mode, std::int32_t skip, std:
   count = 0;
   if (abstract_ != 0) return cErrInstanceNotFound;
   if (maximum < 1) return cErrOutOfRange;
-  // Listing through the selection filter is completed with the filter.
+  ToFilterCv* filter = ActiveFilter();
   count = skip > 0 ? -skip : 0;
   for (std::int32_t i = 0; i < instanceCount_; ++i) {
-    if (!Selects(mode, instances_[i])) continue;
+    if (!Selects(mode, instances_[i]) || !PassesFilter(filter, instances_[i])) continue;
     if (count >= maximum) break;
     if (count >= 0) out[count] = instances_[i];
     ++count;

@@ -6,6 +6,7 @@
 
 #include "kx/pvl/Strings.h"
 #include "store/ChannelTypes.h"
+#include "store/ToFilterCv.h"
 #include "store/ToInstAbstractCv.h"
 #include "util/TaskAllocator.h"
 #include "values/ToTimeCv.h"
@@ -178,6 +179,12 @@ class ToInstCv : public TaskAllocated {
   // Every set value equal to the instance leaves the attribute; the others keep their order and unset
   // positions stay unset. 37 without a holder.
   std::int32_t RemoveReference(const ToInstCv* instance, std::int32_t number);
+
+  // Whether the instance satisfies a condition of a selection filter: its first step names an attribute
+  // of the instance's entity, and a step with a next step (or without a value) is a reference attribute
+  // whose instances are tested with the next step until one matches. Status 0, or 151 (no condition),
+  // 35, 20, 157, 27, 81 or a read's code; a status answers false.
+  bool MatchesCondition(const ToFilterCv::Condition* condition, std::int32_t& status);
 
   // The value store itself, for the members beside its slots.
   ToInstInCv* Store() const { return store_; }

@@ -5,6 +5,7 @@
 #include <new>
 #include <utility>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "store/ToAttributeCv.h"
@@ -252,6 +253,8 @@ std::int32_t ToStructureCv::DeleteEntities(ToEntityCv* const* entities, std::int
   for (std::int32_t i = 0; i < entityCount_; ++i) {
     if (!listed(entities_[i])) Unlink(entities_[i], listed);
   }
+  // The maps may hold an entity as the "name_map" entity or as the key of an attribute map.
+  GetNameMaps()->Reset();
   std::int32_t kept = 0;
   std::int32_t deleted = 0;
   for (std::int32_t i = 0; i < entityCount_; ++i) {

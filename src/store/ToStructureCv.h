@@ -230,7 +230,14 @@ class ToStructureCv final : public Corvane::ToIModelImpCv {
   // Marks the "parent_test" attributes of the test hierarchy below "AoTest" as inverse to
   // "children" ("test" under an "AoMeasurement"); answers 0.
   std::int32_t LinkTestHierarchy();
-  // DumpModifiedInstances and CompactReferences are completed with the instance store.
+  // Appends a line per instance whose state word is not 0 to the file ("%ld. %s, Inst[%ld], '%s'":
+  // a running number, the entity, the instance's position, its "name" or "--"); nothing when the file
+  // cannot be opened.
+  void DumpModifiedInstances(const WideString& path);
+  // Moves the non-null references of every reference attribute of every instance to the front, in
+  // their order, and shortens the channel to them when nulls went. Answers the last status, 31 for a
+  // model without entities.
+  std::int32_t CompactReferences();
 
   // The type table (entries 1-based): a blank-separated word list and a value word per entry. AddType
   // and AppendTypeWord throw std::bad_alloc and then leave the table as it was.

@@ -3,11 +3,14 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <vector>
 
 #include "platform/FileServices.h"
 #include "store/ModelSources.h"
 #include "store/ToAttributeCv.h"
+#include "store/ToChaHolderCv.h"
 #include "store/ToEntityCv.h"
+#include "store/ToInstCv.h"
 #include "store/ToStructureCv.h"
 #include "values/StatusCodes.h"
 
@@ -20,7 +23,9 @@ constexpr Corvane::AsciiWide<9> kChildren("children");
 constexpr Corvane::AsciiWide<12> kParentTest("parent_test");
 constexpr Corvane::AsciiWide<5> kTest("test");
 constexpr Corvane::AsciiWide<14> kMeasurement("AoMeasurement");
+constexpr Corvane::AsciiWide<5> kName("name");
 const unsigned short kRead[] = {'r', 0};
+const unsigned short kAppend[] = {'a', 0};
 
 // The hierarchy is followed this many levels below its first one at most.
 constexpr int kTestLevels = 19;
@@ -127,4 +132,57 @@ std::int32_t ToStructureCv::LinkTestHierarchy() {
     levels[k]->SetInverseAttribute(underMeasurement ? kTest.CStr() : kParentTest.CStr(), kChildren.CStr());
   }
   return cErrOk;
+}
+
+void ToStructureCv::DumpModifiedInstances(const WideString& path) {
+  std::unique_ptr<std::FILE, FileCloser> file(platform::OpenFileW(path.CStr(), kAppend));
+  if (file == nullptr) return;
+  const WideString nameAttribute(kName.CStr());
+  long running = 0;
+  for (std::int32_t p = 0; p < entityCount_; ++p) {
+    ToEntityCv* entity = entities_[p];
+    const LocalString entityName(entity->StoredName());
+    const std::int32_t count = entity->GetInstanceCount();
+    for (std::int32_t k = 1; k <= count; ++k) {
+      ToInstCv* instance = entity->GetInstance(k);
+      if (instance->GetState() == 0) continue;
+      WideString name;
+      const bool named = instance->IsValidByName(nameAttribute, 1) != 0 &&
+                         instance->GetTextValuesByName(nameAttribute, &name, 1, 1) == cErrOk;
+      const LocalString text(named ? name : WideString("--"));
+      std::fprintf(file.get(), "%ld. %s, Inst[%ld], '%s'\n", ++running, entityName.CStr(), static_cast<long>(k),
+                   text.CStr());
+    }
+  }
+}
+
+std::int32_t ToStructureCv::CompactReferences() {
+  if (entityCount_ == 0) return cErrEntityNotFound;
+  std::int32_t status = cErrOk;
+  std::vector<ToInstCv*> kept;
+  for (std::int32_t p = 0; p < entityCount_; ++p) {
+    ToEntityCv* entity = entities_[p];
+    for (std::int32_t a = 1; a <= entity->CountAttributes(); ++a) {
+      if (entity->AttributeAt(a)->DataType() != dtReference) continue;
+      const std::int32_t count = entity->GetInstanceCount();
+      for (std::int32_t k = 1; k <= count; ++k) {
+        ToInstCv* instance = entity->GetInstance(k);
+        ToChaHolderCv* holder = instance->GetChannel(a);
+        ToChaAbsCv<ToInstCv*>* channel = holder != nullptr ? holder->GetTypedChannel<ToInstCv*>() : nullptr;
+        if (channel == nullptr) continue;
+        const std::int32_t length = channel->GetLength();
+        kept.clear();
+        for (std::int32_t position = 1; position <= length; ++position) {
+          ToInstCv* target = nullptr;
+          if (channel->GetValue(position, target) == cErrOk && target != nullptr) kept.push_back(target);
+        }
+        const std::int32_t remaining = static_cast<std::int32_t>(kept.size());
+        if (remaining == length) continue;
+        // Through the value store, so that the model's reverse index follows the moves.
+        if (remaining > 0) status = instance->SetValues(a, 1, remaining, kept.data(), dtReference);
+        status = instance->SetValueCount(a, remaining, 0);
+      }
+    }
+  }
+  return status;
 }

@@ -197,6 +197,8 @@ class HostEntity final : public Corvane::IEntityCv {
   // Every attribute of the parent, or one attribute, copied as inherited.
   void InheritFrom(HostEntity* parent);
   void Inherit(const HostAttribute& source);
+  // A sub-entity link alone, without the parent link: a host's model may hold a circle of them.
+  void AddSubEntityLink(HostEntity* sub) { subs_.push_back(sub); }
   // Without a record of the call: the base model is built through it.
   HostAttribute* AddAttribute(const WideString& name, std::int32_t dataType, std::int64_t minimum,
                               std::int64_t maximum);

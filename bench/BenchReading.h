@@ -1,0 +1,54 @@
+// What the reading benchmarks share: the size of their files, the scanning of a file alone (their
+// baseline), and a console reporter that keeps each run's time per iteration for the table they print
+// at the end.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "sources/ExchangeScanner.h"
+#include "sources/StepReaderState.h"
+
+namespace bench_reading {
+
+inline long FileSize(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return 0;
+  std::fseek(file, 0, SEEK_END);
+  const long size = std::ftell(file);
+  std::fclose(file);
+  return size;
+}
+
+// The file cut into tokens, with no parser and no model: how many tokens it holds.
+inline int ScanTokens(const std::string& path) {
+  std::FILE* input = std::fopen(path.c_str(), "r");
+  ResetExchangeScanner();
+  BeginRead(nullptr);
+  ReaderState().input = input;
+  int tokens = 0;
+  while (ScanExchangeToken() != 0) ++tokens;
+  ResetExchangeScanner();
+  ReaderState().input = nullptr;
+  EndRead();
+  std::fclose(input);
+  return tokens;
+}
+
+class TableReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.iterations > 0) seconds[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+    }
+  }
+  // Seconds per iteration by benchmark name ("ReadStep/10000").
+  std::map<std::string, double> seconds;
+};
+
+}  // namespace bench_reading
