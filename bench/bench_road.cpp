@@ -18,10 +18,10 @@
 #include "driver/IPluginInstanceCv.h"
 #include "driver/IPluginInterfaceCv.h"
 #include "driver/PluginFunctions.h"
-#include "host/HostBuffers.h"
 #include "sources/ModelSourcesInstall.h"
 #include "store/ModelCopy.h"
 #include "store/ToStructureCv.h"
+#include "support/PlainHostAllocator.h"
 #include "support/hostmodel/HostModel.h"
 #include "values/HostAllocator.h"
 #include "values/ToIntMsgCv.h"
@@ -30,6 +30,12 @@
 using Corvane::IPluginInstanceCv;
 using Corvane::IPluginInterfaceCv;
 using Corvane::ToIntMsgCv;
+
+// The host's allocator, found by the driver on this program.
+CV_EXPORT void* CV_CDECL CvNew(std::int32_t type, std::int32_t count) {
+  return support::PlainCvNew(type, count);
+}
+CV_EXPORT void CV_CDECL CvDelete(std::int32_t type, void* buffer) { support::PlainCvDelete(type, buffer); }
 
 namespace {
 

@@ -24,6 +24,7 @@
 #include "sources/ModelSourcesInstall.h"
 #include "store/ToEntityCv.h"
 #include "store/ToStructureCv.h"
+#include "support/PlainHostAllocator.h"
 #include "values/DataTypeTable.h"
 #include "values/HostAllocator.h"
 #include "values/StatusCodes.h"
@@ -37,7 +38,10 @@ using Corvane::IPluginInterfaceCv;
 using Corvane::ToIntMsgCv;
 
 // The host's allocator, found by the driver on this program.
-#include "host/HostBuffers.h"
+CV_EXPORT void* CV_CDECL CvNew(std::int32_t type, std::int32_t count) {
+  return support::PlainCvNew(type, count);
+}
+CV_EXPORT void CV_CDECL CvDelete(std::int32_t type, void* buffer) { support::PlainCvDelete(type, buffer); }
 
 namespace {
 
