@@ -3,28 +3,11 @@
 #include <exception>
 #include <new>
 
+#include "driver/DriverNames.h"
 #include "driver/ToIPluginInstanceImp.h"
 #include "kx/pvl/Strings.h"
-#include "store/IEntityCv.h"
-#include "store/ToEntityCv.h"
-#include "store/ToStructureCv.h"
+#include "values/StatusCodes.h"
 #include "values/ToTimeCv.h"
-
-namespace {
-
-// The model's entity lookups translate names through its entity name map; a
-// name the model does not know passes unchanged.
-const WideString& StoredEntityName(ToStructureCv* model, const WideString& name) {
-  Corvane::IEntityCv* entity = model != nullptr ? model->FindEntity(name) : nullptr;
-  return entity != nullptr ? entity->GetStoredName() : name;
-}
-
-const WideString& ApplicationEntityName(ToStructureCv* model, const WideString& storedName) {
-  ToEntityCv* entity = model != nullptr ? model->FindEntityByStoredName(storedName) : nullptr;
-  return entity != nullptr ? entity->GetNameRef() : storedName;
-}
-
-}  // namespace
 
 void AssignAnsiText(NarrowString& target, const WideString& text) {
   if (text.Length() == 0) {
@@ -81,15 +64,20 @@ ToInstExIdCv* ToInstExIdCv::FromPluginInstance(Corvane::IPluginInstanceCv* insta
   return record;
 }
 
-Corvane::IPluginInstanceCv* ToInstExIdCv::ToPluginInstance(ToStructureCv* model) const {
+Corvane::IPluginInstanceCv* ToInstExIdCv::ToPluginInstance(ToStructureCv* model, std::int32_t* code) const {
+  std::int32_t made = cErrOk;
+  Corvane::IPluginInstanceCv* instance = nullptr;
   try {
     const WideString first = WideFromAnsi(firstText);
     const WideString storedName = WideFromAnsi(entityName);
-    std::int32_t status = 0;
-    return Corvane::ToIPluginInstanceImp::Create(first, id, ApplicationEntityName(model, storedName),
-                                                 &status);
+    instance =
+        Corvane::ToIPluginInstanceImp::Create(first, id, ApplicationEntityName(model, storedName), &made);
+  } catch (const std::bad_alloc&) {
+    made = cErrOutOfMemory;
   } catch (const std::exception&) {
-    // Memory, or a text without a UTF-16 form: no identifier, and no code to report.
-    return nullptr;
+    // A text without a UTF-16 form.
+    made = cErrDataType;
   }
+  if (code != nullptr) *code = made;
+  return instance;
 }

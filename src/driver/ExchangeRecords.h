@@ -81,8 +81,10 @@ struct ToInstExIdCv {
   // unchanged). Null when the record cannot be made.
   static ToInstExIdCv* FromPluginInstance(Corvane::IPluginInstanceCv* instance, ToStructureCv* model);
   // A new identifier for the host with count 1, the entity's store name
-  // turned into its application name. Null when it cannot be made.
-  Corvane::IPluginInstanceCv* ToPluginInstance(ToStructureCv* model) const;
+  // turned into its application name. Null when it cannot be made; *code
+  // (when given) then says why: 81 without memory, 20 for a text without a
+  // UTF-16 form.
+  Corvane::IPluginInstanceCv* ToPluginInstance(ToStructureCv* model, std::int32_t* code = nullptr) const;
 };
 
 #if defined(_WIN32) && !defined(_WIN64)

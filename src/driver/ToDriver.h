@@ -48,6 +48,8 @@ class ToDriver final : public Corvane::ToDriverExCv {
 
  private:
   ~ToDriver();
+  // Destroys the model and creates an empty one; false (and no model) without memory.
+  bool RenewModel();
 
   ToStructureCv* model_ = nullptr;
   ToPluginHolderCv holder_;

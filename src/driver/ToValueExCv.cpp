@@ -208,10 +208,7 @@ bool ToValueExCv::Detach() {
 }
 
 void ToValueExCv::Clear() {
-  if (data_ != nullptr && !IsBorrowed()) {
-    DeleteRecords();
-    ExchangeDelete(type_, data_);
-  }
+  if (data_ != nullptr && !IsBorrowed()) DeleteBuffer(data_, type_, count_);
   TakeBuffer(nullptr, 0, 0, 0);
 }
 
@@ -222,18 +219,31 @@ void ToValueExCv::TakeBuffer(void* data, std::int32_t type, std::int32_t count, 
   flags_ = flags;
 }
 
-void ToValueExCv::DeleteRecords() {
+void ToValueExCv::DeleteBuffer(void* data, std::int32_t type, std::int32_t count) {
   // A record array from ExchangeNew is zero-filled, so every slot it was made
   // with can be looked at, whatever type and count the record reports.
   ExchangeBlock block;
-  std::int32_t count = 0;
-  if (FindExchangeBlock(data_, block)) {
-    count = block.type == dtReference ? block.count : 0;
-  } else if (type_ == dtReference) {
-    count = count_;
+  std::int32_t records = 0;
+  if (FindExchangeBlock(data, block)) {
+    records = block.type == dtReference ? block.count : 0;
+  } else if (type == dtReference) {
+    records = count;
   }
-  ToInstExIdCv** records = static_cast<ToInstExIdCv**>(data_);
-  for (std::int32_t i = 0; i < count; ++i) ToInstExIdCv::Delete(records[i]);
+  ToInstExIdCv** slots = static_cast<ToInstExIdCv**>(data);
+  for (std::int32_t i = 0; i < records; ++i) ToInstExIdCv::Delete(slots[i]);
+  ExchangeDelete(type, data);
+}
+
+void ToValueExCv::Reclaim(const Lent& lent) {
+  if (!lent.owned) return;
+  if (lent.data == data_) {
+    flags_ &= ~kBorrowed;
+    return;
+  }
+  ExchangeBlock block;
+  void* former = const_cast<void*>(lent.data);
+  // Gone already when the plug-in freed it through CvDelete.
+  if (FindExchangeBlock(former, block)) DeleteBuffer(former, block.type, block.count);
 }
 
 std::int32_t ToValueExCv::UsableCount() const {
@@ -356,6 +366,12 @@ void ToValueExCv::MoveToValue(ToValueCv& target, ToStructureCv* model, Corvane::
       throw;
     }
     target.ReleaseBuffer(count);
+    return;
+  }
+  // A target reserved for filling cannot take the buffer: swapping would hand
+  // the buffer that its filler still writes to the temporary, which frees it.
+  if (target.IsReserved()) {
+    status = cErrOutOfMemory;
     return;
   }
   // The buffer itself passes to the host; the temporary frees the target's

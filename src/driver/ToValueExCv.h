@@ -72,6 +72,9 @@ class ToValueExCv {
   // records with its records. Then the array is empty.
   void Clear();
 
+  // The elements that may be read: the count, but never more than the buffer
+  // that ExchangeNew made holds (none while Reserved).
+  std::int32_t ReadableCount() const { return IsReserved() ? 0 : UsableCount(); }
   std::int32_t GetType() const { return IsReserved() ? 0 : type_; }
   std::int32_t GetCount() const { return IsReserved() ? 0 : count_; }
   void* GetData() const { return IsReserved() ? nullptr : data_; }
@@ -91,6 +94,17 @@ class ToValueExCv {
   // Reserved content empties the target.
   void MoveToValue(ToValueCv& target, ToStructureCv* model, Corvane::ToIntMsgCv& status);
 
+  // The content as the record goes to the plug-in. A plug-in may put a buffer
+  // of its own in the record's place without freeing the one it found there;
+  // after the call, Reclaim frees that former buffer when it was the record's
+  // own, and takes back a claim to have borrowed the record's own buffer.
+  struct Lent {
+    const void* data;
+    bool owned;
+  };
+  Lent LendToPlugin() const { return Lent{data_, data_ != nullptr && !IsBorrowed()}; }
+  void Reclaim(const Lent& lent);
+
  private:
   template <typename T>
   void SetTyped(const T* data, std::int32_t count);
@@ -100,7 +114,8 @@ class ToValueExCv {
   std::int32_t UsableCount() const;
   // The same with the buffer's entry already looked up (null: not one of ExchangeNew's).
   std::int32_t UsableCount(const ExchangeBlock* block) const;
-  void DeleteRecords();
+  // Frees an owned buffer, with the records of a record array.
+  static void DeleteBuffer(void* data, std::int32_t type, std::int32_t count);
   void TakeBuffer(void* data, std::int32_t type, std::int32_t count, std::uint32_t flags);
 
   void* data_ = nullptr;

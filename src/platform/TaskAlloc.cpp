@@ -1,25 +1,48 @@
 #include "platform/TaskAlloc.h"
 
 #if !defined(_WIN32)
+#include <dlfcn.h>
+
 #include <cstdlib>
 
+// The failure control and the count of live blocks. A process has one task
+// allocator, as on Windows, but every module that links this layer holds its
+// own copy of these functions: they all use the state of the program when the
+// program exports one under this name (test programs do, so that the control
+// reaches into the modules they load), else their own.
+struct OstrevoTaskAllocStateCv {
+  int failCountdown;
+  long liveBlocks;
+};
+extern "C" {
+__attribute__((visibility("default"))) OstrevoTaskAllocStateCv OstrevoTaskAllocState = {-1, 0};
+}
+
 namespace {
-int g_failCountdown = -1;
-long g_liveBlocks = 0;
+
+OstrevoTaskAllocStateCv& State() {
+  static OstrevoTaskAllocStateCv* const state = [] {
+    void* shared = dlsym(RTLD_DEFAULT, "OstrevoTaskAllocState");
+    return shared != nullptr ? static_cast<OstrevoTaskAllocStateCv*>(shared) : &OstrevoTaskAllocState;
+  }();
+  return *state;
+}
 
 bool ShouldFail() {
-  if (g_failCountdown < 0) return false;
-  if (g_failCountdown == 0) return true;
-  --g_failCountdown;
+  OstrevoTaskAllocStateCv& state = State();
+  if (state.failCountdown < 0) return false;
+  if (state.failCountdown == 0) return true;
+  --state.failCountdown;
   return false;
 }
+
 }  // namespace
 
 LPVOID CoTaskMemAlloc(SIZE_T bytes) {
   if (ShouldFail()) return nullptr;
   // A zero-byte request still yields a distinct block, as on Windows.
   void* block = std::malloc(bytes == 0 ? 1 : bytes);
-  if (block) ++g_liveBlocks;
+  if (block) ++State().liveBlocks;
   return block;
 }
 
@@ -32,16 +55,17 @@ LPVOID CoTaskMemRealloc(LPVOID block, SIZE_T bytes) {
 
 void CoTaskMemFree(LPVOID block) {
   if (block == nullptr) return;
-  --g_liveBlocks;
+  --State().liveBlocks;
   std::free(block);
 }
 
 namespace platform {
 bool SetTaskAllocFailure(int countdown) {
-  g_failCountdown = countdown;
+  State().failCountdown = countdown;
   return true;
 }
-long TaskAllocLiveBlocks() { return g_liveBlocks; }
+bool TaskAllocFailureReached() { return State().failCountdown == 0; }
+long TaskAllocLiveBlocks() { return State().liveBlocks; }
 }  // namespace platform
 
 #else
@@ -69,6 +93,11 @@ class FailingSpy final : public IMallocSpy {
   long LiveBlocks() {
     std::lock_guard<std::mutex> lock(mutex_);
     return static_cast<long>(live_.size());
+  }
+
+  bool Reached() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return countdown_ == 0;
   }
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
@@ -190,6 +219,11 @@ namespace platform {
 bool SetTaskAllocFailure(int countdown) {
   FailingSpy* spy = Spy();
   return spy && spy->SetFailure(countdown);
+}
+
+bool TaskAllocFailureReached() {
+  FailingSpy* spy = Spy();
+  return spy && spy->Reached();
 }
 
 long TaskAllocLiveBlocks() {

@@ -24,6 +24,9 @@ namespace platform {
 // governs every module's blocks, and a zero-byte request there never fails.
 // Reports false if the control cannot be had (another spy is installed).
 bool SetTaskAllocFailure(int countdown);
+// True once the countdown has run out: the allocations it let through are
+// spent, and the next one fails.
+bool TaskAllocFailureReached();
 
 // Number of task-allocator blocks currently live; on Windows, of those
 // allocated since the first use of either control. -1 if unavailable.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "driver/IPluginInstanceCv.h"
 #include "driver/IPluginInterfaceCv.h"
 #include "kx/pvl/Strings.h"
 #include "platform/Module.h"
@@ -14,6 +15,7 @@
 #include "support/TestPluginControl.h"
 #include "support/TrackingAllocator.h"
 #include "values/ToIntMsgCv.h"
+#include "values/ToValueCv.h"
 
 namespace drivertest {
 
@@ -29,9 +31,35 @@ typedef void(CV_CDECL* ConstTextFn)(IPluginInterfaceCv*, const WideString*, ToIn
 typedef std::int32_t(CV_CDECL* SupportedFn)(IPluginInterfaceCv*, const std::int32_t*, std::int32_t*,
                                             ToIntMsgCv*);
 typedef void(CV_CDECL* RefreshFn)(IPluginInterfaceCv*);
+typedef void(CV_CDECL* LoadModelFn)(IPluginInterfaceCv*, Corvane::IModelCv*, WideString*, std::int32_t,
+                                    ToIntMsgCv*);
+typedef void(CV_CDECL* CountInstancesFn)(IPluginInterfaceCv*, Corvane::IEntityCv*, Corvane::ISelectionCv*,
+                                         std::int32_t*, ToIntMsgCv*);
+typedef void(CV_CDECL* GetInstanceFn)(IPluginInterfaceCv*, Corvane::IEntityCv*, Corvane::ISelectionCv*,
+                                      CvWord, std::int32_t, std::int32_t*, ToValueCv*, ToIntMsgCv*);
+typedef void(CV_CDECL* GetValuesFn)(IPluginInterfaceCv*, Corvane::IPluginInstanceCv*, ToAttrValueCv*,
+                                    ToIntMsgCv*);
+typedef void(CV_CDECL* CountValuesFn)(IPluginInterfaceCv*, Corvane::IPluginInstanceCv*,
+                                      Corvane::IAttributeCv*, std::int32_t*, ToIntMsgCv*);
+typedef std::int32_t(CV_CDECL* IsValidFn)(IPluginInterfaceCv*, Corvane::IPluginInstanceCv*, ToIntMsgCv*);
+typedef void(CV_CDECL* GetKeyFn)(IPluginInterfaceCv*, Corvane::IPluginInstanceCv*, WideString*, ToIntMsgCv*);
+typedef void(CV_CDECL* ByKeyFn)(IPluginInterfaceCv*, const WideString*, Corvane::IPluginInstanceCv**,
+                                ToIntMsgCv*);
+typedef void(CV_CDECL* SetDefaultsFn)(IPluginInterfaceCv*, const ToNamedValueCv*, std::int32_t, ToIntMsgCv*);
 
 inline WideString W(const char* ascii) { return WideString(ascii); }
 inline std::string N(const WideString& wide) { return LocalString(wide).CStr(); }
+
+// A scripted answer: the code and, when given, the text the plug-in writes.
+inline support::PluginAnswer Answer(std::int32_t code, const char* text = nullptr) {
+  support::PluginAnswer answer;
+  answer.code = code;
+  if (text) {
+    answer.setText = true;
+    answer.text = text;
+  }
+  return answer;
+}
 
 inline std::string PluginPath(const char* fileName) { return support::ModuleBesideProgram(fileName); }
 

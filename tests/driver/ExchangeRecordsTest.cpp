@@ -10,10 +10,14 @@
 
 #include "driver/ExchangeAllocation.h"
 #include "driver/ExchangeRecords.h"
+#include "driver/PluginFunctions.h"
 #include "driver/ToIPluginInstanceImp.h"
 #include "driver/ToNamedValueExCv.h"
 #include "driver/ToValueExCv.h"
 #include "platform/ComBase.h"
+#include "sources/ModelSourcesInstall.h"
+#include "store/ToEntityCv.h"
+#include "store/ToNameMapManager.h"
 #include "store/ToStructureCv.h"
 #include "support/TrackingAllocator.h"
 #include "values/HostAllocator.h"
@@ -65,8 +69,8 @@ class OtherObject : public Corvane::IUnknown {
   ULONG CV_STDCALL Release() override { return 1; }
 };
 
-// The host's allocator is the tracking one; every host buffer must be back at the end. A model with
-// the entity "Meas" translates entity names (today each to itself, found ignoring case).
+// The host's allocator is the tracking one; every host buffer must be back at the end. The model's
+// name maps turn the application name "Measurement" into the store's "Meas" and back.
 class ExchangeRecordsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -74,8 +78,12 @@ class ExchangeRecordsTest : public ::testing::Test {
     support::InstallWideStringElements();
     BindHostCvAllocators(&support::TrackingCvNew, &support::TrackingCvDelete);
     Corvane::InstallPluginInstanceEquality();
+    Corvane::InstallModelSources();
     model_ = ToStructureCv::Create();
-    ASSERT_NE(model_->CreateEntity(W("Meas"), 1), nullptr);
+    model_->Import(W("ASAM"), W("29"));
+    ToEntityCv* meas = model_->CreateEntity(W("Meas"), 1);
+    ASSERT_NE(meas, nullptr);
+    ASSERT_EQ(model_->GetNameMaps()->AddEntityMapping(meas, W("Measurement")), 0);
   }
   void TearDown() override {
     ToStructureCv::Destroy(model_);
@@ -140,7 +148,7 @@ TEST_F(ExchangeRecordsTest, RecordLayouts) {
 }
 
 TEST_F(ExchangeRecordsTest, EveryTypeCrossesBothWays) {
-  IPluginInstanceCv* instance = NewInstance("key", 7, "Meas");
+  IPluginInstanceCv* instance = NewInstance("key", 7, "Measurement");
   const std::uint8_t bytes[2] = {1, 255};
   const std::int16_t shorts[2] = {-7, 300};
   const std::int32_t ints[3] = {4, -5, 6};
@@ -211,7 +219,7 @@ TEST_F(ExchangeRecordsTest, HostValuesAsThePluginSeesThem) {
   EXPECT_STREQ(static_cast<const NarrowString*>(textValue.GetData())[0].CStr(), "Gr\xFCn") << "in ANSI";
   EXPECT_STREQ(static_cast<const NarrowString*>(textValue.GetData())[1].CStr(), "");
 
-  IPluginInstanceCv* instance = NewInstance("key-7", 7, "meas");
+  IPluginInstanceCv* instance = NewInstance("key-7", 7, "measurement");
   OtherObject stranger;
   Corvane::IUnknown* objects[3] = {instance, nullptr, &stranger};
   ToValueExCv identifiers;
@@ -229,7 +237,7 @@ TEST_F(ExchangeRecordsTest, HostValuesAsThePluginSeesThem) {
 }
 
 TEST_F(ExchangeRecordsTest, PluginValuesAsTheHostGetsThem) {
-  IPluginInstanceCv* expectedInstance = NewInstance("", 7, "Meas");
+  IPluginInstanceCv* expectedInstance = NewInstance("", 7, "Measurement");
   Corvane::IUnknown* expectedReferences[2] = {expectedInstance, nullptr};
   const ToTimeCv expectedTimes[1] = {ToTimeCv(60084288000.0 + 3.0, 0.5)};
   const WideString expectedTexts[2] = {W("a"),
@@ -460,6 +468,65 @@ TEST_F(ExchangeRecordsTest, AnAnswerInTheBufferItWasLentStaysTheTargets) {
     EXPECT_EQ(answer.GetData(), nullptr);
   }
   EXPECT_EQ(target.GetI32(1), 2);
+}
+
+// A plug-in that puts its own buffer where it found the driver's leaves the
+// former one to the driver, which frees it once, also when the plug-in freed
+// it already or claimed to have borrowed it.
+TEST_F(ExchangeRecordsTest, ABufferThePluginReplacedIsFreedByTheDriverOnce) {
+  const WideString texts[2] = {W("a"), W("b")};
+  ToValueCv host(dtText, 2, texts);
+  struct Case {
+    const char* shows;
+    bool replace;
+    bool pluginFrees;
+    bool claimBorrowed;
+  } const cases[] = {
+      {"replaced", true, false, false},
+      {"replaced after the plug-in freed it", true, true, false},
+      {"kept, but claimed as borrowed", false, false, true},
+  };
+  for (const Case& c : cases) {
+    {
+      ToValueExCv record;
+      record.AssignFromValue(host, model_);
+      const ToValueExCv::Lent lent = record.LendToPlugin();
+      EXPECT_TRUE(lent.owned) << c.shows;
+      // What a C plug-in writes into the record's fields.
+      auto* fields = reinterpret_cast<cabi::ToValueExCv*>(&record);
+      if (c.pluginFrees) ExchangeDelete(dtText, fields->data);
+      if (c.replace) {
+        fields->data = ExchangeNew(dtR64, 1);
+        fields->type = dtR64;
+        fields->count = 1;
+      }
+      if (c.claimBorrowed) fields->flags = ToValueExCv::kBorrowed;
+      record.Reclaim(lent);
+      EXPECT_FALSE(record.IsBorrowed()) << c.shows;
+    }
+    EXPECT_EQ(ExchangeLiveBlocks(), 0u) << c.shows;
+  }
+  // The host's own numbers are lent, not owned: a replacement leaves them to the host.
+  ToValueCv numbers;
+  numbers = 1.5;
+  ToValueExCv record;
+  record.AssignFromValue(numbers, model_);
+  EXPECT_FALSE(record.LendToPlugin().owned);
+}
+
+// Numbers cannot pass into a host array that is reserved for filling: the
+// swap would hand its filler's buffer to a temporary that frees it.
+TEST_F(ExchangeRecordsTest, NumbersIntoAReservedTargetAnswer81) {
+  ToValueCv reserved;
+  void* filling = reserved.GetBuffer(dtI32, 2);
+  ASSERT_NE(filling, nullptr);
+  ToValueExCv numbers = Answer<std::int32_t>(dtI32, 2, {7, 8});
+  numbers.MoveToValue(reserved, model_, status_);
+  EXPECT_EQ(status_.GetCode(), cErrOutOfMemory);
+  EXPECT_TRUE(reserved.IsReserved());
+  static_cast<std::int32_t*>(filling)[1] = 3;
+  reserved.ReleaseBuffer(2);
+  EXPECT_EQ(reserved.GetI32(1), 3);
 }
 
 }  // namespace

@@ -24,16 +24,6 @@ class PluginBindingTest : public DriverModuleTest {
   void Initialize(IPluginInterfaceCv* driver, ToIntMsgCv& status) {
     Export<StatusOnlyFn>("ZAM_102_Initialize")(driver, &status);
   }
-
-  PluginAnswer Answer(std::int32_t code, const char* text = nullptr) {
-    PluginAnswer answer;
-    answer.code = code;
-    if (text) {
-      answer.setText = true;
-      answer.text = text;
-    }
-    return answer;
-  }
 };
 
 TEST_F(PluginBindingTest, DllpathLoadsCreatesAndInitialisesThePlugin) {
@@ -188,15 +178,17 @@ TEST_F(PluginBindingTest, BindingFreesItsModuleAndRefusesAMissingStatusRecord) {
     EXPECT_EQ(refused.Load(PluginPath(OSTREVO_TEST_PLUGIN_NOSAVE_NAME).c_str()), cErrOpenFailed);
     EXPECT_NE(GetModuleHandleA(OSTREVO_TEST_PLUGIN_NOSAVE_NAME), nullptr);
   }
-  EXPECT_EQ(GetModuleHandleA(OSTREVO_TEST_PLUGIN_NOSAVE_NAME), nullptr) << "the binding's end frees its module";
+  EXPECT_EQ(GetModuleHandleA(OSTREVO_TEST_PLUGIN_NOSAVE_NAME), nullptr)
+      << "the binding's end frees its module";
 
   ToPluginBindingCv binding;
   ASSERT_EQ(binding.Load(PluginPath(OSTREVO_TEST_PLUGIN_NAME).c_str()), 0);
   control_->calls.clear();
   NarrowString text;
   const std::int32_t answers[] = {
-      binding.Initialize(nullptr),      binding.DriverInit(0, nullptr),    binding.GetParameter(&text, nullptr),
-      binding.LoadModel(&text, 0, nullptr), binding.SetValues(1, 2, nullptr), binding.DeleteDriverObject(nullptr),
+      binding.Initialize(nullptr),          binding.DriverInit(0, nullptr),
+      binding.GetParameter(&text, nullptr), binding.LoadModel(&text, 0, nullptr),
+      binding.SetValues(1, 2, nullptr),     binding.DeleteDriverObject(nullptr),
   };
   for (std::int32_t answer : answers) EXPECT_EQ(answer, cErrFailed);
   EXPECT_EQ(binding.IsInstanceIdValid(nullptr, nullptr), 0);

@@ -7,6 +7,7 @@
 
 #include "kx/pvl/Strings.h"
 #include "platform/WinTypes.h"
+#include "values/DataTypeTable.h"
 #include "values/StatusCodes.h"
 
 namespace support {
@@ -14,7 +15,9 @@ namespace support {
 inline void* CV_CDECL PlainCvNew(std::int32_t type, std::int32_t count) {
   if (count < 1) return nullptr;
   if (type == dtText) return new WideString[static_cast<std::size_t>(count)];
-  return std::calloc(static_cast<std::size_t>(count), 16);
+  // Elements of their own size, as a host's allocator makes them (16 bytes for a code without one).
+  const std::size_t size = DataTypeSize(type);
+  return std::calloc(static_cast<std::size_t>(count), size != 0 ? size : 16);
 }
 
 inline void CV_CDECL PlainCvDelete(std::int32_t type, void* buffer) {

@@ -13,6 +13,8 @@ class FailingFrom {
   FailingFrom& operator=(const FailingFrom&) = delete;
   // False where the task allocator cannot be controlled.
   bool Active() const { return active_; }
+  // Whether every allocation the guard let through is spent (the next one fails).
+  static bool Reached() { return platform::TaskAllocFailureReached(); }
   // Whether the task allocator can be controlled here at all.
   static bool Available() { return FailingFrom(-1).Active(); }
 

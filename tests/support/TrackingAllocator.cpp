@@ -70,7 +70,13 @@ void* CV_CDECL TrackingCvNew(std::int32_t type, std::int32_t count) {
       Report(state, "CvNew of texts without InstallWideStringElements");
       return nullptr;
     }
-    state.constructText(buffer, count);
+    // A C interface: memory that runs out while the strings are made is a null answer, not a throw.
+    try {
+      state.constructText(buffer, count);
+    } catch (...) {
+      std::free(buffer);
+      return nullptr;
+    }
   }
   state.freed.erase(buffer);
   state.live[buffer] = Block{type, count};

@@ -12,7 +12,8 @@
 namespace support {
 
 // The host's "CvNew" and "CvDelete". Buffers are zero-filled and a count
-// below 1 answers null; type 8 buffers hold constructed empty strings once
+// below 1 answers null, as does a type 8 buffer whose empty strings cannot be
+// made; type 8 buffers hold constructed empty strings once
 // InstallWideStringElements has run.
 void* CV_CDECL TrackingCvNew(std::int32_t type, std::int32_t count);
 void CV_CDECL TrackingCvDelete(std::int32_t type, void* buffer);
@@ -42,9 +43,16 @@ class TrackingAllocator {
 };
 
 namespace detail {
+// Throws what a string throws when memory runs out, with none left made.
 inline void ConstructWideStrings(void* buffer, std::int32_t count) {
   WideString* p = static_cast<WideString*>(buffer);
-  for (std::int32_t i = 0; i < count; ++i) new (p + i) WideString();
+  std::int32_t made = 0;
+  try {
+    for (; made < count; ++made) new (p + made) WideString();
+  } catch (...) {
+    while (made > 0) p[--made].~WideString();
+    throw;
+  }
 }
 inline void DestroyWideStrings(void* buffer, std::int32_t count) {
   WideString* p = static_cast<WideString*>(buffer);

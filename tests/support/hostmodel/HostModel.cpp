@@ -17,18 +17,26 @@ const Corvane::GUID kNamespaceIid = Corvane::GuidFromText("3436000b-9060-4625-89
 [[noreturn]] void Fail(std::int32_t code) { throw static_cast<cErrCodeCv>(code); }
 
 // Entity and attribute names ignore case; the host's names are ASCII.
+unsigned short Folded(unsigned short c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<unsigned short>(c - 'A' + 'a') : c;
+}
+
 std::u16string Key(const WideString& name) {
   std::u16string key;
   key.reserve(name.Length());
   for (std::uint32_t i = 0; i < name.Length(); ++i) {
-    unsigned short c = name[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<unsigned short>(c - 'A' + 'a');
-    key.push_back(static_cast<char16_t>(c));
+    key.push_back(static_cast<char16_t>(Folded(name[i])));
   }
   return key;
 }
 
-bool SameIgnoringCase(const WideString& a, const WideString& b) { return Key(a) == Key(b); }
+// Without building keys: the attribute lookups of large models call it often.
+bool SameIgnoringCase(const WideString& a, const WideString& b) {
+  if (a.Length() != b.Length()) return false;
+  for (std::uint32_t i = 0; i < a.Length(); ++i)
+    if (Folded(a[i]) != Folded(b[i])) return false;
+  return true;
+}
 
 HRESULT Answer(const Corvane::GUID& iid, const Corvane::GUID& own, Corvane::IUnknown* self, void** out) {
   if (out == nullptr) return Corvane::kNoInterface;
@@ -654,11 +662,12 @@ void HostModel::Record(const std::string& call) {
   if (it != throwOn_.end()) Fail(it->second);
 }
 
+// An own entity is the one registered under its name, so that a lookup stays
+// logarithmic in large models.
 HostEntity* HostModel::OwnEntity(Corvane::IEntityCv* entity) {
   if (entity == nullptr) return nullptr;
-  for (auto& own : entities_)
-    if (own.get() == entity) return own.get();
-  return nullptr;
+  auto it = byName_.find(Key(entity->GetNameRef()));
+  return it != byName_.end() && it->second == entity ? it->second : nullptr;
 }
 
 Corvane::IEntityCv* HostModel::GetEntity(std::int32_t index) {
