@@ -18,8 +18,8 @@ namespace {
 
 WCHAR g_pinnedPoint = 0;
 
-// "%" spec modifier conversion, or false when the spec is too long to be one
-// that the callers checked.
+// "%" spec modifier conversion, or false when those flags, width and precision are too long to be
+// ones that the callers checked.
 bool BuildFormat(char (&format)[48], const char* spec, const char* modifier, char conversion) {
   std::size_t ns = std::strlen(spec), nm = std::strlen(modifier);
   if (ns + nm + 3 > sizeof format) return false;
