@@ -211,7 +211,7 @@ void ConvertEnumerationReferences(ToStructureCv& model) {
       if (attribute->DataType() != dtReference || attribute->CountTargets() == 0) continue;
       ToEntityCv* target = attribute->TargetAt(1);
       if (target == nullptr) continue;
-      Corvane::IEnumCv* enumeration = model.FindEnum(target->GetName());
+      Corvane::IEnumCv* enumeration = model.FindEnum(target->GetNameRef());
       if (enumeration == nullptr) continue;
       try {
         EntitySwitchGuard redefining(entity, &ToEntityCv::SetRedefineAttributes);
