@@ -169,6 +169,8 @@ TEST(StringCompare, InPlaceAnswersAsTheSystem) {
       {{'a', 0, 'b'}, {'A', 0, 'B'}},
       {{'a', 0, 'b'}, {'a', 0, 'c'}},
       {{'a', 0}, {'a', 0, 0, 0}},
+      {{'a', 'b', 'c', 0}, {'a', 'b', 'c', 0, 'x', 'y'}},  // a zero unit inside a whole word
+      {{'a', 'b', 'c', 'd', 'e', 'f', 'g', 0}, {'a', 'b', 'c', 'd', 'e', 'f', 'g', 0, 'x', 'y'}},
       {{0, 0, 'a'}, {0, 0, 'A'}},
       {{'a', 0}, {'a', 'b'}},
       {{'k'}, {0x212A}},  // KELVIN SIGN folds to k
@@ -191,14 +193,14 @@ TEST(StringCompare, InPlaceAnswersAsTheSystem) {
                                      '~', 1,   0x7F, 0,  0x80, 0xC9, 0xE9, 0xFF, 0x130, 0x131, 0x17F,
                                      0x212A, 0x3A3, 0x3C2, 0x301, 0xFFFF};
   std::mt19937 random(1404);
-  auto pick = [&](std::size_t asciiOnly) {
-    const std::size_t n = asciiOnly != 0 ? 15 : sizeof alphabet / sizeof alphabet[0];
+  // The first 15 units of the alphabet are plain ASCII without zero units.
+  auto pick = [&](bool asciiOnly) {
+    const std::size_t n = asciiOnly ? 15 : sizeof alphabet / sizeof alphabet[0];
     return alphabet[random() % n];
   };
   for (int round = 0; round < 3000; ++round) {
-    // Every third pair is plain ASCII without zero units (the first 15 letters of the alphabet).
-    const std::size_t asciiOnly = round % 3 == 0;
-    Units16 a(random() % 9);
+    const bool asciiOnly = round % 3 == 0;
+    Units16 a(random() % 20);
     for (unsigned short& u : a) u = pick(asciiOnly);
     Units16 b = a;
     switch (random() % 4) {
