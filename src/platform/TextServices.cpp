@@ -239,7 +239,7 @@ unsigned short FoldCaseBeyondAscii(unsigned short u) noexcept {
 
 // Names are mostly ASCII: their units fold without the table search.
 inline unsigned short FoldCase(unsigned short u) noexcept {
-  if (u < 0x80) return (u >= 'A' && u <= 'Z') ? static_cast<unsigned short>(u + 32) : u;
+  if (u < 0x80) return FoldAsciiCase(u);
   return FoldCaseBeyondAscii(u);
 }
 

@@ -4,6 +4,20 @@
 
 #include "platform/WinTypes.h"
 
+// Whether CompareStringW/A with NORM_IGNORECASE is the ordinal comparison of
+// case-folded units (ours), so that a caller may fold plain ASCII in place and
+// skip equal units; the real ones compare linguistically, by the locale's rules.
+#if defined(_WIN32)
+constexpr bool kSystemNoCaseIsOrdinalFold = false;
+#else
+constexpr bool kSystemNoCaseIsOrdinalFold = true;
+#endif
+
+// Our folding of a plain ASCII unit (below 0x80).
+constexpr unsigned short FoldAsciiCase(unsigned short u) {
+  return u >= 'A' && u <= 'Z' ? static_cast<unsigned short>(u + ('a' - 'A')) : u;
+}
+
 #if !defined(_WIN32)
 
 #define CP_ACP 0

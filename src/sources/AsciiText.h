@@ -13,6 +13,17 @@ inline WideString WidenAscii(const char* text, std::uint32_t length) {
   return wide;
 }
 
+// As WidenAscii, into `out`: a short text reuses the buffer that `out` has.
+inline void AssignAscii(WideString& out, const char* text, std::uint32_t length) {
+  unsigned short units[64];
+  if (length > sizeof units / sizeof units[0]) {
+    out = WidenAscii(text, length);
+    return;
+  }
+  for (std::uint32_t i = 0; i < length; ++i) units[i] = static_cast<unsigned char>(text[i]);
+  out.Assign(units, length);
+}
+
 // Exact comparison with an ASCII word.
 inline bool EqualsAscii(const WideString& text, const char* word) {
   const std::size_t n = std::strlen(word);

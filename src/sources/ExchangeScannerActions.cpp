@@ -17,7 +17,10 @@ namespace {
 
 bool IsSeparator(int c) { return c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == ' '; }
 
-void Trace(int token, const char* text, int length) { TraceScannerToken(text, length, ExchangeTokenName(token)); }
+// Most reads keep no log: the token's name is looked up only for one.
+void Trace(int token, const char* text, int length) {
+  if (ReaderState().log != nullptr) TraceScannerToken(text, length, ExchangeTokenName(token));
+}
 
 char* StoreText(const char* text, int length) {
   return ReaderState().texts.Store(text, static_cast<std::uint32_t>(length));

@@ -32,6 +32,9 @@ constexpr const char* kConstraintWords[] = {"ONEOF", "AND", "ANDOR"};
 
 WideString TokenText(const ExchangeTokenValue& value) { return WidenAscii(value.text, value.length); }
 
+// The names an attribute declaration keeps until its attribute is made, one at a time.
+void AssignTokenText(WideString& out, const ExchangeTokenValue& value) { AssignAscii(out, value.text, value.length); }
+
 bool TextIs(const ExchangeTokenValue& value, const char* word) { return std::strcmp(value.text, word) == 0; }
 
 ExpressReadState& Express() { return ReaderState().express; }
@@ -137,6 +140,11 @@ void OnName(const ExchangeTokenValue& name) { Express().names.push_back(TokenTex
 void OnInverse() { Express().inverseSection = 1; }
 
 void OnAttribute() {
+  // The property keywords, made once rather than for every attribute.
+  static const WideString inheritedWord(kInherited.CStr());
+  static const WideString optionalWord(kOptional.CStr());
+  static const WideString aggrTypeWord(kAggrType.CStr());
+  static const WideString logicalWord(kLogical.CStr());
   ExpressReadState& x = Express();
   ToEntityCv* entity = x.entity;
   const WideString& name = x.attributeName;
@@ -150,25 +158,25 @@ void OnAttribute() {
   if (add() == cErrAttributeExists) {
     EntitySwitchGuard redefine(entity, &ToEntityCv::SetRedefineAttributes);
     add();
-    entity->SetAttributeFlag(name, WideString(kInherited.CStr()), 2);
+    entity->SetAttributeFlag(name, inheritedWord, 2);
   }
-  if (x.optionalFlag != 0) entity->SetAttributeFlag(name, WideString(kOptional.CStr()), 1);
+  if (x.optionalFlag != 0) entity->SetAttributeFlag(name, optionalWord, 1);
   if (x.inverseSection != 0) entity->SetInverseAttribute(name, x.partnerName);
   if (x.aggregateFlag != 0) {
     for (std::int32_t code = 0; code < 4; ++code) {
       if (EqualsAscii(x.aggregateWord, kAggregateWords[code])) {
-        entity->SetAttributeFlag(name, WideString(kAggrType.CStr()), code);
+        entity->SetAttributeFlag(name, aggrTypeWord, code);
         break;
       }
     }
   }
   if (x.logicalFlag != 0) {
-    entity->SetAttributeFlag(name, WideString(kLogical.CStr()), x.logicalFlag);
+    entity->SetAttributeFlag(name, logicalWord, x.logicalFlag);
     x.logicalFlag = 0;
   }
 }
 
-void OnAttributeName(const ExchangeTokenValue& name) { Express().attributeName = TokenText(name); }
+void OnAttributeName(const ExchangeTokenValue& name) { AssignTokenText(Express().attributeName, name); }
 
 void OnOptional(std::int32_t optional) { Express().optionalFlag = optional; }
 
@@ -179,12 +187,12 @@ void OnNoAggregate() {
   x.upperBound = 1;
 }
 
-void OnPartner(const ExchangeTokenValue& name) { Express().partnerName = TokenText(name); }
+void OnPartner(const ExchangeTokenValue& name) { AssignTokenText(Express().partnerName, name); }
 
 void OnNamedType(const ExchangeTokenValue& name) {
   ExpressReadState& x = Express();
   x.dataType = dtReference;
-  x.namedType = TokenText(name);
+  AssignTokenText(x.namedType, name);
 }
 
 namespace {

@@ -54,9 +54,10 @@ bool HasTarget(ToAttributeCv* attribute, const ToEntityCv* entity) {
   return false;
 }
 
-// The mapping of the defined types. Placeholders are removed together once every entry is done;
-// until then a removed one counts as absent, which gives what removing each one at once would give,
-// without a pass over the whole model for each.
+// The mapping of the defined types. Placeholders are removed together once every entry is done,
+// and with the entities that the enumeration step removes; until then a removed one counts as
+// absent, which gives what removing each one at once would give, without a pass over the whole
+// model for each.
 class TypeMapper {
  public:
   explicit TypeMapper(ToStructureCv& model) : model_(model) {}
@@ -72,8 +73,11 @@ class TypeMapper {
       for (std::int32_t a = 1; a <= attributes; ++a) NoteReferences(p, a);
     }
     for (std::int32_t t = 1; t <= typeCount; ++t) MapEntry(t);
-    model_.DeleteEntities(removed_.data(), static_cast<std::int32_t>(removed_.size()));
   }
+
+  // The placeholders to delete once the mapping is done; until then they count as absent.
+  const std::vector<ToEntityCv*>& Removed() const { return removed_; }
+  const std::unordered_set<ToEntityCv*>& RemovedSet() const { return removedSet_; }
 
  private:
   struct Use {
@@ -192,49 +196,83 @@ class TypeMapper {
   std::unordered_set<ToEntityCv*> removedSet_;
 };
 
+// ConvertEnumerationReferences on a model from which the pending entities are still to be deleted:
+// it reads as if they were gone already, and deletes them together with its own. Where an
+// enumeration's name finds a pending entity, which hides what the model would find once it was
+// gone, they are deleted first and the names are looked up again.
+void ConvertEnumerationsBefore(ToStructureCv& model, const std::vector<ToEntityCv*>& pending,
+                               const std::unordered_set<ToEntityCv*>& pendingSet) {
+  const auto gone = [&pendingSet](ToEntityCv* entity) { return pendingSet.count(entity) != 0; };
+  const auto deletePending = [&] { model.DeleteEntities(pending.data(), static_cast<std::int32_t>(pending.size())); };
+  try {
+    const std::int32_t entityCount = model.CountEntities();
+    for (std::int32_t p = 1; p <= entityCount; ++p) {
+      ToEntityCv* entity = model.EntityAt(p);
+      if (entity == nullptr || gone(entity)) continue;
+      for (std::int32_t a = 1; a <= entity->CountAttributes(); ++a) {
+        ToAttributeCv* attribute = entity->AttributeAt(a);
+        if (attribute->DataType() != dtReference) continue;
+        // The first target that stays.
+        const std::int32_t targets = attribute->CountTargets();
+        std::int32_t k = 1;
+        while (k <= targets && gone(attribute->TargetAt(k))) ++k;
+        if (k > targets) continue;
+        ToEntityCv* target = attribute->TargetAt(k);
+        if (target == nullptr) continue;
+        Corvane::IEnumCv* enumeration = model.FindEnum(target->GetNameRef());
+        if (enumeration == nullptr) continue;
+        try {
+          EntitySwitchGuard redefining(entity, &ToEntityCv::SetRedefineAttributes);
+          std::int32_t minimum = 0;
+          std::int32_t maximum = 0;
+          attribute->GetBounds(minimum, maximum);
+          const WideString name = attribute->StoredName();
+          entity->AddEnumAttribute(name, enumeration, attribute->SequenceFlag(), minimum, maximum);
+        } catch (cErrCodeCv code) {
+          if (code == cErrOutOfMemory) throw std::bad_alloc();
+        }
+      }
+    }
+  } catch (...) {
+    // A failed read keeps the model as far as it was built, the mapping's deletions included.
+    deletePending();
+    throw;
+  }
+  std::vector<ToEntityCv*> doomed;
+  // False when a name finds a pending entity.
+  const auto collectNamed = [&] {
+    doomed.clear();
+    const std::int32_t enumCount = model.GetEnumCount();
+    for (std::int32_t i = 0; i < enumCount; ++i) {
+      ToEntityCv* entity = model.FindEntityByStoredName(model.GetEnum(i)->GetName());
+      if (entity == nullptr) continue;
+      if (gone(entity)) return false;
+      if (model.IsDeletable(entity) && std::find(doomed.begin(), doomed.end(), entity) == doomed.end()) {
+        doomed.push_back(entity);
+      }
+    }
+    return true;
+  };
+  if (collectNamed()) {
+    doomed.insert(doomed.end(), pending.begin(), pending.end());
+  } else {
+    deletePending();
+    collectNamed();
+  }
+  model.DeleteEntities(doomed.data(), static_cast<std::int32_t>(doomed.size()));
+}
+
 }  // namespace
 
 std::int32_t MapExpressTypesToDataTypes(ToStructureCv& model) {
   if (model.TypeCount() == 0) return cErrOk;
-  TypeMapper(model).Run();
-  ConvertEnumerationReferences(model);
+  TypeMapper mapper(model);
+  mapper.Run();
+  ConvertEnumerationsBefore(model, mapper.Removed(), mapper.RemovedSet());
   return cErrOk;
 }
 
-void ConvertEnumerationReferences(ToStructureCv& model) {
-  const std::int32_t entityCount = model.CountEntities();
-  for (std::int32_t p = 1; p <= entityCount; ++p) {
-    ToEntityCv* entity = model.EntityAt(p);
-    if (entity == nullptr) continue;
-    for (std::int32_t a = 1; a <= entity->CountAttributes(); ++a) {
-      ToAttributeCv* attribute = entity->AttributeAt(a);
-      if (attribute->DataType() != dtReference || attribute->CountTargets() == 0) continue;
-      ToEntityCv* target = attribute->TargetAt(1);
-      if (target == nullptr) continue;
-      Corvane::IEnumCv* enumeration = model.FindEnum(target->GetName());
-      if (enumeration == nullptr) continue;
-      try {
-        EntitySwitchGuard redefining(entity, &ToEntityCv::SetRedefineAttributes);
-        std::int32_t minimum = 0;
-        std::int32_t maximum = 0;
-        attribute->GetBounds(minimum, maximum);
-        const WideString name = attribute->StoredName();
-        entity->AddEnumAttribute(name, enumeration, attribute->SequenceFlag(), minimum, maximum);
-      } catch (cErrCodeCv code) {
-        if (code == cErrOutOfMemory) throw std::bad_alloc();
-      }
-    }
-  }
-  std::vector<ToEntityCv*> named;
-  const std::int32_t enumCount = model.GetEnumCount();
-  for (std::int32_t i = 0; i < enumCount; ++i) {
-    ToEntityCv* entity = model.FindEntityByStoredName(model.GetEnum(i)->GetName());
-    if (entity != nullptr && model.IsDeletable(entity) && std::find(named.begin(), named.end(), entity) == named.end()) {
-      named.push_back(entity);
-    }
-  }
-  model.DeleteEntities(named.data(), static_cast<std::int32_t>(named.size()));
-}
+void ConvertEnumerationReferences(ToStructureCv& model) { ConvertEnumerationsBefore(model, {}, {}); }
 
 std::int32_t InheritSupertypeAttributes(ToStructureCv& model) {
   const std::int32_t count = model.CountEntities();

@@ -19,6 +19,15 @@ std::int32_t StepOf(ToEntityCv* owner) {
   return owner != nullptr ? owner->GetStructure()->AttributeGrowthStep() : 0;
 }
 
+// Sets a text that is made when first set; on std::bad_alloc it is as it was.
+void SetText(std::unique_ptr<WideString>& text, const WideString& value) {
+  if (text != nullptr) {
+    *text = value;
+  } else {
+    text.reset(new WideString(value));
+  }
+}
+
 }  // namespace
 
 ToAttributeCv::ToAttributeCv(const WideString& name, std::int32_t dataType, std::int32_t sequenceFlag,
@@ -49,7 +58,7 @@ ToAttributeCv::ToAttributeCv(const ToAttributeCv& source, ToEntityCv* owner)
     : owner_(owner),
       storedName_(source.storedName_),
       type_(source.type_),
-      partnerName_(source.partnerName_),
+      partnerName_(source.partnerName_ != nullptr ? new WideString(*source.partnerName_) : nullptr),
       flag_(source.flag_),
       inheritKind_(source.inheritKind_) {
   std::memcpy(properties_, source.properties_, sizeof properties_);
@@ -137,9 +146,9 @@ ToEntityCv* ToAttributeCv::TargetAt(std::int32_t position) {
   return targets_[position - 1];
 }
 
-WideString ToAttributeCv::GetInverseName() { return partnerName_; }
+WideString ToAttributeCv::GetInverseName() { return partnerName_ != nullptr ? *partnerName_ : WideString(); }
 
-void ToAttributeCv::SetInverseName(const WideString& name) { partnerName_ = name; }
+void ToAttributeCv::SetInverseName(const WideString& name) { SetText(partnerName_, name); }
 
 std::int32_t ToAttributeCv::SetPropertyWord(std::int32_t k, std::int32_t value) {
   // Taken as unsigned, so that a negative index is refused as well.
@@ -187,7 +196,7 @@ void ToAttributeCv::SetBounds(std::int32_t minimum, std::int32_t maximum) {
   type_.maximum = maximum;
 }
 
-void ToAttributeCv::SetBaseName(const WideString& name) { baseName_ = name; }
+void ToAttributeCv::SetBaseName(const WideString& name) { SetText(baseName_, name); }
 
 void ToAttributeCv::AddTarget(ToEntityCv* entity) {
   if (targetCount_ == targetCapacity_) {

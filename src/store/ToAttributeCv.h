@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "kx/pvl/Strings.h"
 #include "store/ToIAttributeImp.h"
@@ -79,7 +80,7 @@ class ToAttributeCv final : public Corvane::ToIAttributeImp {
   std::int32_t SetDefaultValue(const ToValueCv* value);
   void SetBounds(std::int32_t minimum, std::int32_t maximum);
   void SetBaseName(const WideString& name);
-  WideString GetBaseName() const { return baseName_; }
+  WideString GetBaseName() const { return baseName_ != nullptr ? *baseName_ : WideString(); }
   void AddTarget(ToEntityCv* entity);
   // Drops every entry of the entity, keeping the order of the others; the number dropped.
   std::int32_t RemoveTarget(const ToEntityCv* entity);
@@ -107,8 +108,9 @@ class ToAttributeCv final : public Corvane::ToIAttributeImp {
   std::int32_t targetCount_ = 0;
   std::int32_t targetCapacity_ = 0;
   ToEntityCv** targets_ = nullptr;
-  WideString partnerName_;
-  WideString baseName_;
+  // Most attributes have neither text, and even an empty string owns a buffer: each is made when set.
+  std::unique_ptr<WideString> partnerName_;
+  std::unique_ptr<WideString> baseName_;
   std::int32_t properties_[kPropertyCount] = {};
   Corvane::IEnumCv* enumeration_ = nullptr;
   unsigned char flag_ = 0;

@@ -70,8 +70,14 @@ void Append(const AttributeList& list, ToAttributeCv* attribute) {
 // As Append: on std::bad_alloc the old attribute stays in place and the new one is the caller's.
 void ReplaceAt(const AttributeList& list, std::int32_t position, ToAttributeCv* attribute) {
   ToAttributeCv* old = list.array[position - 1];
-  list.index.Insert(attribute->StoredName(), position);
-  list.index.Remove(old->StoredName(), position);
+  // Under an unchanged name that no other entry shares, the new entries would be the old ones: an
+  // equal range of one entry in each map (units that are the same compare equal ignoring case too).
+  const bool unchanged = attribute->StoredName().Compare(old->StoredName()) == 0 &&
+                         list.index.FindOnlyNoCase(old->StoredName(), 0, -1) == position;
+  if (!unchanged) {
+    list.index.Insert(attribute->StoredName(), position);
+    list.index.Remove(old->StoredName(), position);
+  }
   list.array[position - 1] = attribute;
   ToAttributeCv::Destroy(old);
 }

@@ -42,9 +42,11 @@ class ToNameIndexCv {
   // The value of the one entry equal to the name ignoring case; `none` when there is none, `several`
   // when there are more.
   Value FindOnlyNoCase(const WideString& name, Value none, Value several) const {
-    auto range = noCase_.equal_range(name);
-    if (range.first == range.second) return none;
-    return std::next(range.first) == range.second ? range.first->second : several;
+    // One descent and a look at the next entry instead of the two descents of equal_range.
+    auto first = noCase_.lower_bound(name);
+    if (first == noCase_.end() || noCase_.key_comp()(name, first->first)) return none;
+    auto next = std::next(first);
+    return next == noCase_.end() || noCase_.key_comp()(name, next->first) ? first->second : several;
   }
   // Gives every entry the value that renumber(value) answers; allocates nothing.
   template <typename F>

@@ -20,7 +20,7 @@ namespace {
 class ExpressReadTest : public reader_test::ReaderFixture {};
 
 TEST_F(ExpressReadTest, FixturesReadIntoTheirReviewedModels) {
-  for (const char* name : {"constraints", "inheritance", "keywords", "comments", "types", "protocol_style"}) {
+  for (const char* name : {"constraints", "inheritance", "keywords", "comments", "types", "type_names", "protocol_style"}) {
     model_ = NewModel();
     ASSERT_EQ(ReadPath(FixturePath(std::string(name) + ".exp")), cErrOk) << name << "\n" << output_;
     reader_test::ExpectGolden(Printed(), name);

@@ -75,4 +75,29 @@ TEST_F(PostProcessingTest, CollectSupertypesReachesEveryEntityBelowOnce) {
   EXPECT_EQ(CollectSupertypes(*model_, aside), 0);
 }
 
+// Entities made while names were exact stay apart under the ignore-case flag: the select's
+// placeholder «colour» comes first under the enumeration's name «COLOUR». The entity of that name
+// that is removed is the one found once the placeholder is gone.
+TEST_F(PostProcessingTest, EntityNamedLikeAnEnumerationIsFoundBehindARemovedPlaceholder) {
+  model_->SetCaseFlag(1);
+  ToEntityCv* placeholder = model_->CreateEntity(W("colour"), -999);
+  ASSERT_NE(placeholder, nullptr);
+  ASSERT_NE(Make("Colour"), nullptr);
+  ToEntityCv* target = Make("target");
+  ToEntityCv* user = Make("user");
+  model_->SetCaseFlag(0);
+  ASSERT_EQ(user->AddReferenceAttribute(W("c"), placeholder, 0, 0, 1), cErrOk);
+  const std::int32_t entry = model_->AddType(2);
+  model_->AppendTypeWord(entry, W("colour"));
+  model_->AppendTypeWord(entry, W("target"));
+  ASSERT_NE(model_->CreateEnum(W("COLOUR")), nullptr);
+
+  EXPECT_EQ(MapExpressTypesToDataTypes(*model_), cErrOk);
+  std::string names;
+  for (std::int32_t p = 1; p <= model_->CountEntities(); ++p) names += Ascii(model_->EntityAt(p)->StoredName()) + " ";
+  EXPECT_EQ(names, "target user ");
+  ASSERT_EQ(user->AttributeAt(1)->CountTargets(), 1);
+  EXPECT_EQ(user->AttributeAt(1)->TargetAt(1), target);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <climits>
 #include <cstddef>
+#include <cstring>
 #include <cwctype>
 #include <type_traits>
 
@@ -14,6 +15,8 @@ namespace kx {
 namespace pvl {
 
 namespace {
+
+using detail::kNoCaseUndecided;
 
 // Differences of lengths up to 2^32 keep their sign in the int result.
 int Clamped(std::ptrdiff_t d) {
@@ -62,7 +65,7 @@ std::int64_t FirstZero(const Unit* a, const Unit* aEnd, const Unit* b, const Uni
 }
 
 template <typename Unit>
-int NoCaseRange(const Unit* a, const Unit* aEnd, const Unit* b, const Unit* bEnd) {
+int NoCaseThroughSystem(const Unit* a, const Unit* aEnd, const Unit* b, const Unit* bEnd) {
   if (a == nullptr) aEnd = a;
   if (b == nullptr) bEnd = b;
   while (a < aEnd && b < bEnd) {
@@ -85,16 +88,85 @@ int NoCaseRange(const Unit* a, const Unit* aEnd, const Unit* b, const Unit* bEnd
   return SystemNoCase(a, aEnd - a, b, bEnd - b);
 }
 
+// Units are compared a machine word at a time while they are the same: names in an index share
+// long prefixes.
+template <typename Unit>
+struct UnitWords {
+  static constexpr std::ptrdiff_t kUnits = sizeof(std::uint64_t) / sizeof(Unit);
+  // The lowest and the highest bit of every unit.
+  static constexpr std::uint64_t kLow = ~std::uint64_t{0} / ((std::uint64_t{1} << (8 * sizeof(Unit))) - 1);
+  static constexpr std::uint64_t kHigh = kLow << (8 * sizeof(Unit) - 1);
+};
+
+// How many leading units of a and b, up to n, are the same; sets `zero` when one of them is 0.
+template <typename Unit>
+inline std::ptrdiff_t SameUnits(const Unit* a, const Unit* b, std::ptrdiff_t n, bool& zero) {
+  typedef UnitWords<Unit> W;
+  std::ptrdiff_t i = 0;
+  for (; n - i >= W::kUnits; i += W::kUnits) {
+    std::uint64_t x;
+    std::uint64_t y;
+    std::memcpy(&x, a + i, sizeof x);
+    std::memcpy(&y, b + i, sizeof y);
+    if (x != y) break;
+    // The high bit of every zero unit (and of none when there is none).
+    zero = zero || ((x - W::kLow) & ~x & W::kHigh) != 0;
+  }
+  for (; i < n && a[i] == b[i]; ++i) zero = zero || a[i] == 0;
+  return i;
+}
+
+// The answer of NoCaseThroughSystem where it follows without the system's comparison, else
+// kNoCaseUndecided. Identical ranges are equal on every platform: each run the system would
+// compare equals itself. Where the system's comparison is the ordinal one of folded units, equal
+// units go by and a pair of plain ASCII units decides by folding; a difference after a zero unit
+// or beyond ASCII is left to the system, and so is every other difference where the system compares
+// linguistically (by the locale's rules, which need not agree with folding even on ASCII).
+template <typename Unit>
+inline int NoCaseInPlace(const Unit* a, const Unit* aEnd, const Unit* b, const Unit* bEnd) {
+  typedef typename std::make_unsigned<Unit>::type Value;
+  if (a == nullptr) aEnd = a;
+  if (b == nullptr) bEnd = b;
+  const std::ptrdiff_t na = aEnd - a;
+  const std::ptrdiff_t nb = bEnd - b;
+  bool zero = false;
+  if (!kSystemNoCaseIsOrdinalFold) {
+    return na == nb && SameUnits(a, b, na, zero) == na ? 0 : kNoCaseUndecided;
+  }
+  const std::ptrdiff_t n = na < nb ? na : nb;
+  std::ptrdiff_t i = SameUnits(a, b, n, zero);
+  while (i < n) {
+    const Value x = static_cast<Value>(a[i]);
+    const Value y = static_cast<Value>(b[i]);
+    if (zero || x == 0 || y == 0 || x >= 0x80 || y >= 0x80) return kNoCaseUndecided;
+    const unsigned short fx = FoldAsciiCase(x);
+    const unsigned short fy = FoldAsciiCase(y);
+    if (fx != fy) return fx < fy ? -1 : 1;
+    ++i;
+    i += SameUnits(a + i, b + i, n - i, zero);
+  }
+  if (na == nb) return 0;
+  return zero ? kNoCaseUndecided : (na < nb ? -1 : 1);
+}
+
+template <typename Unit>
+int NoCaseRange(const Unit* a, const Unit* aEnd, const Unit* b, const Unit* bEnd) {
+  const int r = NoCaseInPlace(a, aEnd, b, bEnd);
+  return r != kNoCaseUndecided ? r : NoCaseThroughSystem(a, aEnd, b, bEnd);
+}
+
 template <typename Unit>
 int OrdinalRange(const Unit* a, const Unit* aEnd, const Unit* b, const Unit* bEnd) {
   typedef typename std::make_unsigned<Unit>::type Value;
   if (a == nullptr) aEnd = a;
   if (b == nullptr) bEnd = b;
   if (a == aEnd) return Clamped(-(bEnd - b));
-  for (; a < aEnd && b < bEnd; ++a, ++b) {
-    if (*a != *b) return static_cast<Value>(*a) < static_cast<Value>(*b) ? -1 : 1;
-  }
-  return Clamped((aEnd - a) - (bEnd - b));
+  const std::ptrdiff_t na = aEnd - a;
+  const std::ptrdiff_t nb = bEnd - b;
+  bool zero = false;
+  const std::ptrdiff_t i = SameUnits(a, b, na < nb ? na : nb, zero);
+  if (i < na && i < nb) return static_cast<Value>(a[i]) < static_cast<Value>(b[i]) ? -1 : 1;
+  return Clamped((na - i) - (nb - i));
 }
 
 template <typename Unit>
@@ -198,6 +270,28 @@ int CompareNoCaseRange(const unsigned short* a, const unsigned short* aEnd, cons
 int CompareNoCaseRange(const char* a, const char* aEnd, const char* b, const char* bEnd) {
   return NoCaseRange(a, aEnd, b, bEnd);
 }
+
+namespace detail {
+
+int NoCaseInPlace(const unsigned short* a, const unsigned short* aEnd, const unsigned short* b,
+                  const unsigned short* bEnd) {
+  return kx::pvl::NoCaseInPlace(a, aEnd, b, bEnd);
+}
+
+int NoCaseInPlace(const char* a, const char* aEnd, const char* b, const char* bEnd) {
+  return kx::pvl::NoCaseInPlace(a, aEnd, b, bEnd);
+}
+
+int NoCaseThroughSystem(const unsigned short* a, const unsigned short* aEnd, const unsigned short* b,
+                        const unsigned short* bEnd) {
+  return kx::pvl::NoCaseThroughSystem(a, aEnd, b, bEnd);
+}
+
+int NoCaseThroughSystem(const char* a, const char* aEnd, const char* b, const char* bEnd) {
+  return kx::pvl::NoCaseThroughSystem(a, aEnd, b, bEnd);
+}
+
+}  // namespace detail
 
 int CompareNoCaseText(const unsigned short* a, const unsigned short* b) {
   return SystemCompareResult(CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE,

@@ -8,6 +8,7 @@
 // counts as equal.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 
 #include "kx/pvl/StringBase.h"
@@ -65,6 +66,19 @@ int SystemCompareResult(int systemResult);
 std::int64_t FirstZeroOffset(const unsigned short* a, const unsigned short* aEnd, const unsigned short* b,
                              const unsigned short* bEnd);
 std::int64_t FirstZeroOffset(const char* a, const char* aEnd, const char* b, const char* bEnd);
+
+// The two ways CompareNoCaseRange finds its answer, for tests that hold them together: in place,
+// without the system's comparison, where that gives the system's answer (kNoCaseUndecided
+// elsewhere), and run by run through the system alone.
+namespace detail {
+constexpr int kNoCaseUndecided = INT_MIN;
+int NoCaseInPlace(const unsigned short* a, const unsigned short* aEnd, const unsigned short* b,
+                  const unsigned short* bEnd);
+int NoCaseInPlace(const char* a, const char* aEnd, const char* b, const char* bEnd);
+int NoCaseThroughSystem(const unsigned short* a, const unsigned short* aEnd, const unsigned short* b,
+                        const unsigned short* bEnd);
+int NoCaseThroughSystem(const char* a, const char* aEnd, const char* b, const char* bEnd);
+}  // namespace detail
 
 }  // namespace pvl
 }  // namespace kx

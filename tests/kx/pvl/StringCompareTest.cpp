@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "kx/pvl/Exception.h"
 #include "kx/pvl/Strings.h"
 #include "kx/pvl/osdep/CharacterAttributes.h"
+#include "platform/TextServices.h"
 
 namespace {
 
@@ -140,6 +142,127 @@ TEST(StringCompare, NoCaseOrderIsConsistent) {
       }
     }
   }
+}
+
+// The range comparison answers what the run-by-run comparison through the system answers, value for
+// value, also where it decides in place. Pairs share long prefixes, as names in an index do; their
+// units mix ASCII with zero units and letters whose case folding leaves ASCII or enters it.
+TEST(StringCompare, InPlaceAnswersAsTheSystem) {
+  using kx::pvl::detail::NoCaseInPlace;
+  using kx::pvl::detail::NoCaseThroughSystem;
+  typedef std::vector<unsigned short> Units16;
+  const Units16 table[][2] = {
+      {{'a', 'b', 'c'}, {'A', 'B', 'C'}},
+      {{'i', 't', 'e', 'm', '_', '0', '7'}, {'i', 't', 'e', 'm', '_', '0', '8'}},
+      {{'a', '_'}, {'a', '1'}},
+      {{'a', '_'}, {'A', 'B'}},
+      {{'a', '['}, {'A', 'z'}},
+      {{'c', 'o', '-', 'o', 'p'}, {'c', 'o', 'o', 'p'}},
+      {{'a', '\''}, {'a'}},
+      {{'a', 1}, {'a'}},
+      {{'a', 0x7F}, {'A', 'a'}},
+      {{'a', 'b'}, {'a', 'b', 'c'}},
+      {{'a', 'b'}, {'a', 'b', 0}},
+      {{'a', 'b'}, {'a', 'b', 0xE9}},
+      {{}, {'x'}},
+      {{}, {}},
+      {{'a', 0, 'b'}, {'A', 0, 'B'}},
+      {{'a', 0, 'b'}, {'a', 0, 'c'}},
+      {{'a', 0}, {'a', 0, 0, 0}},
+      {{'a', 'b', 'c', 0}, {'a', 'b', 'c', 0, 'x', 'y'}},  // a zero unit inside a whole word
+      {{'a', 'b', 'c', 'd', 'e', 'f', 'g', 0}, {'a', 'b', 'c', 'd', 'e', 'f', 'g', 0, 'x', 'y'}},
+      {{0, 0, 'a'}, {0, 0, 'A'}},
+      {{'a', 0}, {'a', 'b'}},
+      {{'k'}, {0x212A}},  // KELVIN SIGN folds to k
+      {{'s', 't'}, {0x17F, 'T'}},
+      {{'i'}, {0x130}},
+      {{'I'}, {0x131}},
+      {{0xE9, 'x'}, {0xC9, 'x'}},
+      {{0xE9, 'a'}, {0xE9, 'B'}},
+      {{'e', 0x301}, {0xE9}},
+      {{0x3A3}, {0x3C2}},
+      {{0xDF}, {'s', 's'}},
+      {{'a', 0xFFFF}, {'a', 0x80}},
+  };
+  std::vector<std::pair<Units16, Units16>> pairs;
+  for (const auto& row : table) {
+    pairs.emplace_back(row[0], row[1]);
+    pairs.emplace_back(row[0], row[0]);
+  }
+  const unsigned short alphabet[] = {'a', 'b', 'z', 'A', 'B', 'Z', '0', '9', '_', '-', ' ', '\'', '[', '`',
+                                     '~', 1,   0x7F, 0,  0x80, 0xC9, 0xE9, 0xFF, 0x130, 0x131, 0x17F,
+                                     0x212A, 0x3A3, 0x3C2, 0x301, 0xFFFF};
+  std::mt19937 random(1404);
+  // The first 15 units of the alphabet are plain ASCII without zero units.
+  auto pick = [&](bool asciiOnly) {
+    const std::size_t n = asciiOnly ? 15 : sizeof alphabet / sizeof alphabet[0];
+    return alphabet[random() % n];
+  };
+  for (int round = 0; round < 3000; ++round) {
+    const bool asciiOnly = round % 3 == 0;
+    Units16 a(random() % 20);
+    for (unsigned short& u : a) u = pick(asciiOnly);
+    Units16 b = a;
+    switch (random() % 4) {
+      case 0:  // a case flip or another unit
+        if (!b.empty()) b[random() % b.size()] = pick(asciiOnly);
+        break;
+      case 1:
+        b.resize(random() % (b.size() + 1));
+        break;
+      case 2:
+        b.push_back(pick(asciiOnly));
+        break;
+      default:
+        for (unsigned short& u : b) u = pick(asciiOnly);
+        break;
+    }
+    pairs.emplace_back(a, b);
+  }
+
+  int decided = 0;
+  int asciiPairs = 0;
+  for (const auto& pair : pairs) {
+    const unsigned short* a = pair.first.data();
+    const unsigned short* aEnd = a + pair.first.size();
+    const unsigned short* b = pair.second.data();
+    const unsigned short* bEnd = b + pair.second.size();
+    const std::string what = Text(WideString(a, static_cast<std::uint32_t>(pair.first.size()))) + " / " +
+                             Text(WideString(b, static_cast<std::uint32_t>(pair.second.size())));
+    const int expected = NoCaseThroughSystem(a, aEnd, b, bEnd);
+    EXPECT_EQ(CompareNoCaseRange(a, aEnd, b, bEnd), expected) << what;
+    const int inPlace = NoCaseInPlace(a, aEnd, b, bEnd);
+    if (inPlace != kx::pvl::detail::kNoCaseUndecided) {
+      ++decided;
+      EXPECT_EQ(inPlace, expected) << what;
+    }
+    if (pair.first == pair.second) {
+      EXPECT_EQ(inPlace, 0) << what;
+    }
+    bool ascii = true;
+    for (const Units16* side : {&pair.first, &pair.second}) {
+      for (unsigned short u : *side) ascii = ascii && u != 0 && u < 0x80;
+    }
+    asciiPairs += ascii;
+    if (ascii && kSystemNoCaseIsOrdinalFold) {
+      EXPECT_NE(inPlace, kx::pvl::detail::kNoCaseUndecided) << what;
+    }
+
+    // The narrow twin over the same units as bytes; units beyond a byte become bytes above 0x7F.
+    std::string na, nb;
+    for (unsigned short u : pair.first) na += static_cast<char>(u < 0x100 ? u : 0x80 | (u & 0x7F));
+    for (unsigned short u : pair.second) nb += static_cast<char>(u < 0x100 ? u : 0x80 | (u & 0x7F));
+    const char* x = na.data();
+    const char* y = nb.data();
+    const int narrow = NoCaseThroughSystem(x, x + na.size(), y, y + nb.size());
+    EXPECT_EQ(CompareNoCaseRange(x, x + na.size(), y, y + nb.size()), narrow) << "narrow: " << what;
+    const int narrowInPlace = NoCaseInPlace(x, x + na.size(), y, y + nb.size());
+    if (narrowInPlace != kx::pvl::detail::kNoCaseUndecided) {
+      EXPECT_EQ(narrowInPlace, narrow) << "narrow: " << what;
+    }
+  }
+  EXPECT_GT(asciiPairs, 1000);
+  EXPECT_GE(decided, kSystemNoCaseIsOrdinalFold ? asciiPairs : static_cast<int>(sizeof table / sizeof table[0]));
 }
 
 TEST(StringCompare, RangeRoutines) {
