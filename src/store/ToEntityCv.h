@@ -167,6 +167,8 @@ class ToEntityCv final : public Corvane::ToIEntityImpCv {
                             std::int32_t& count) const;
   ToInstCv* GetInstance(std::int32_t position) const;
   std::int32_t FindInstanceIndex(const ToInstCv* instance) const;
+  // Whether the instance is in the instance list or the removed list; compares pointers only.
+  bool HoldsInstance(const ToInstCv* instance) const;
   // Through the index of positions by id: the same answer as a scan, as ids are never reused.
   ToInstCv* FindInstanceById(std::int32_t id) const;
   // A new[] copy of the list (the caller deletes it), null when it is empty.

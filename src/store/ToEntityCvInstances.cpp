@@ -274,6 +274,11 @@ std::int32_t ToEntityCv::FindInstanceIndex(const ToInstCv* instance) const {
   return 0;
 }
 
+bool ToEntityCv::HoldsInstance(const ToInstCv* instance) const {
+  if (FindInstanceIndex(instance) != 0) return true;
+  return std::find(removedInstances_, removedInstances_ + removedCount_, instance) != removedInstances_ + removedCount_;
+}
+
 ToInstCv* ToEntityCv::FindInstanceById(std::int32_t id) const {
   const std::int64_t index = static_cast<std::int64_t>(id) - kFirstId;
   if (index < 0 || index >= static_cast<std::int64_t>(positionById_.size())) return nullptr;

@@ -28,14 +28,12 @@ void ToInstCv::DeleteStore() {
 
 void ToInstCv::Destroy(ToInstCv* instance) {
   if (instance == nullptr) return;
-  if (instance->store_ != nullptr) {
-    instance->store_->ReleaseReferences();
-    // Every value elsewhere that points here becomes unset and none.
-    instance->GetModel()->GetReferenceIndex().TakeReferrers(
-        instance, [instance](ToInstCv* referrer, std::int32_t number) {
-          if (referrer->store_ != nullptr) referrer->store_->ClearReferencesTo(number, instance);
-        });
-  }
+  if (instance->store_ != nullptr) instance->store_->ReleaseReferences();
+  // Every value elsewhere that points here becomes unset and none.
+  instance->GetModel()->GetReferenceIndex().TakeReferrers(
+      instance, [instance](ToInstCv* referrer, std::int32_t number) {
+        if (referrer->store_ != nullptr) referrer->store_->ClearReferencesTo(number, instance);
+      });
   instance->DeleteStore();
   delete instance;
 }

@@ -8,6 +8,7 @@
 #include "store/ChannelTypes.h"
 #include "store/ToFilterCv.h"
 #include "store/ToInstAbstractCv.h"
+#include "store/ToReferrerSetCv.h"
 #include "util/TaskAllocator.h"
 #include "values/ToTimeCv.h"
 
@@ -188,6 +189,8 @@ class ToInstCv : public TaskAllocated {
 
   // The value store itself, for the members beside its slots.
   ToInstInCv* Store() const { return store_; }
+  // Who refers to this instance: kept by the reverse index of the model (ToReferenceIndexCv) alone.
+  ToReferrerSetCv& Referrers() const { return referrers_; }
 
  private:
   // Destroyed through Destroy alone.
@@ -208,4 +211,6 @@ class ToInstCv : public TaskAllocated {
   ToInstInCv* store_ = nullptr;
   std::uint16_t flags_ = 0;
   std::int32_t external_ = 0;
+  // Bookkeeping of the index, not a value of the instance.
+  mutable ToReferrerSetCv referrers_;
 };
