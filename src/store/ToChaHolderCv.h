@@ -3,16 +3,30 @@
 // and data type; afterwards the holder forwards to it.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 #include "kx/pvl/Strings.h"
 #include "store/ToChaBaseCv.h"
+#include "store/ToChaOneCv.h"
 #include "values/ToTimeCv.h"
 
 class ToAttributeCv;
 class ToEntityCv;
 class ToInstCv;
 
+// The room a holder keeps for a single-value channel of any element type.
+#define OSTREVO_ONE_CHANNEL_SIZE(c) sizeof(ToChaOneCv<ChannelElement<c>::Type>),
+#define OSTREVO_ONE_CHANNEL_ALIGN(c) alignof(ToChaOneCv<ChannelElement<c>::Type>),
+constexpr std::size_t kOneChannelSize = std::max({OSTREVO_CHANNEL_CODES(OSTREVO_ONE_CHANNEL_SIZE)});
+constexpr std::size_t kOneChannelAlign = std::max({OSTREVO_CHANNEL_CODES(OSTREVO_ONE_CHANNEL_ALIGN)});
+#undef OSTREVO_ONE_CHANNEL_SIZE
+#undef OSTREVO_ONE_CHANNEL_ALIGN
+
+// A single-value channel is made in the holder's own room, so that the most
+// common channel costs no allocation; sequence channels come from the free
+// store. Moving a holder moves a channel made in its room along.
 class ToChaHolderCv {
  public:
   ToChaHolderCv() = default;
@@ -61,7 +75,7 @@ class ToChaHolderCv {
   std::int32_t Fill(const void* value, std::int32_t dataType, std::int32_t count);
   // Channel slot 5 on a text or time channel; 20 on a channel of another
   // element type; 0 without a channel.
-  std::int32_t SetString(std::int32_t position, const WideString& text);
+  std::int32_t SetString(std::int32_t position, WideString text);
   std::int32_t SetTime(std::int32_t position, const Corvane::ToTimeCv& time);
 
   ToChaBaseCv* GetChannel() const { return channel_; }
@@ -78,10 +92,16 @@ class ToChaHolderCv {
   // f(ToChaAbsCv<T>&) for the channel's element type; `none` without a channel.
   template <typename F>
   std::int32_t Forward(std::int32_t none, F&& f) const;
+  // Takes the other's channel and attribute; this holder has no channel.
+  void TakeFrom(ToChaHolderCv& other) noexcept;
+  void DestroyChannel() noexcept;
 
   ToChaBaseCv* channel_ = nullptr;
   ToAttributeCv* attribute_ = nullptr;
   // Dispatch goes by the channel's type, never by a type the caller or the
   // attribute names.
   std::int32_t channelType_ = 0;
+  // Whether the channel lives in room_.
+  bool inRoom_ = false;
+  alignas(kOneChannelAlign) unsigned char room_[kOneChannelSize];
 };

@@ -11,12 +11,8 @@
 
 ToInstCv::ToInstCv(ToEntityCv* entity, std::int32_t& status) : entity_(entity) {
   status = cErrInstanceNotFound;
-  store_ = new (std::nothrow) ToInstInCv(this, status);
-  if (store_ == nullptr) {
-    status = cErrInstanceNotFound;
-    return;
-  }
-  if (status != cErrOk) return;
+  store_ = ToInstInCv::Create(this, status);
+  if (store_ == nullptr) return;
   id_ = entity->AddInstance(this);
   if (id_ == 0) status = cErrOutOfMemory;
 }

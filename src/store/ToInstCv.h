@@ -21,8 +21,8 @@ class ToStructureCv;
 // Made, owned and deleted by its entity (ToEntityCv::CreateInstance and the deletions).
 class ToInstCv : public TaskAllocated {
  public:
-  // Status 34 when the store cannot be allocated, 81 when its arrays or the registration with the
-  // entity cannot be had, else 0 with the id the entity handed out.
+  // Status 34 when the store cannot be allocated, 81 when it would be too large or the registration
+  // with the entity cannot be had, else 0 with the id the entity handed out.
   ToInstCv(ToEntityCv* entity, std::int32_t& status);
   ToInstCv(const ToInstCv&) = delete;
   ToInstCv& operator=(const ToInstCv&) = delete;

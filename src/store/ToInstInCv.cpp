@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "kx/pvl/Allocation.h"
 #include "store/ToAttributeCv.h"
 #include "store/ToChaBlockCv.h"
 #include "store/ToChaHolderCv.h"
@@ -16,11 +17,15 @@
 #include "store/ToInstCv.h"
 #include "store/ToReferenceIndexCv.h"
 #include "store/ToStructureCv.h"
+#include "util/TaskAllocator.h"
 #include "values/StatusCodes.h"
 
 namespace {
 
 typedef ToChaAbsCv<ToInstCv*> ReferenceChannel;
+
+// Reference writes of up to this many values need no buffer from the allocator.
+constexpr std::int32_t kFewReferences = 16;
 
 template <typename T>
 using TaskVector = std::vector<T, TaskAllocator<T>>;
@@ -105,44 +110,43 @@ double AsDouble(ToInstCv* const&) { return 0.0; }
 
 }  // namespace
 
-ToInstInCv::ToInstInCv(ToInstCv* owner, std::int32_t& status) : owner_(owner) {
-  const std::int32_t n = owner->GetEntity()->CountAttributes();
+ToInstInCv* ToInstInCv::Create(ToInstCv* owner, std::int32_t& status) {
+  const std::int32_t attributes = owner->GetEntity()->CountAttributes();
+  const std::uint64_t n = attributes > 0 ? static_cast<std::uint64_t>(attributes) : 0;
+  // The holders follow the store, the flags the holders.
+  const std::uint64_t holdersAt = (sizeof(ToInstInCv) + alignof(ToChaHolderCv) - 1) / alignof(ToChaHolderCv) *
+                                  alignof(ToChaHolderCv);
+  const std::uint64_t flagsAt = holdersAt + n * sizeof(ToChaHolderCv);
+  const std::uint64_t bytes = flagsAt + n;
+  if (bytes > 0xFFFFFFFFu) {
+    status = cErrOutOfMemory;
+    return nullptr;
+  }
+  unsigned char* block = static_cast<unsigned char*>(kx::pvl::AllocateNoThrow(static_cast<std::uint32_t>(bytes)));
+  if (block == nullptr) {
+    status = cErrInstanceNotFound;
+    return nullptr;
+  }
+  ToChaHolderCv* holders = reinterpret_cast<ToChaHolderCv*>(block + holdersAt);
+  unsigned char* modified = block + flagsAt;
+  for (std::uint64_t i = 0; i < n; ++i) {
+    new (holders + i) ToChaHolderCv();
+    modified[i] = 0;
+  }
   status = cErrOk;
-  if (n <= 0) return;
-  const std::uint64_t holderBytes = static_cast<std::uint64_t>(n) * sizeof(ToChaHolderCv);
-  if (holderBytes > 0xFFFFFFFFu) {
-    status = cErrOutOfMemory;
-    return;
-  }
-  modified_ = static_cast<unsigned char*>(kx::pvl::AllocateNoThrow(static_cast<std::uint32_t>(n)));
-  void* block = kx::pvl::AllocateNoThrow(static_cast<std::uint32_t>(holderBytes));
-  if (modified_ == nullptr || block == nullptr) {
-    kx::pvl::Free(modified_);
-    kx::pvl::Free(block);
-    modified_ = nullptr;
-    status = cErrOutOfMemory;
-    return;
-  }
-  holders_ = static_cast<ToChaHolderCv*>(block);
-  for (std::int32_t i = 0; i < n; ++i) {
-    new (holders_ + i) ToChaHolderCv();
-    modified_[i] = 0;
-  }
-  count_ = static_cast<std::uint32_t>(n);
+  return new (block) ToInstInCv(owner, holders, modified, static_cast<std::uint32_t>(n));
 }
+
+ToInstInCv::ToInstInCv(ToInstCv* owner, ToChaHolderCv* holders, unsigned char* modified, std::uint32_t count) noexcept
+    : owner_(owner), holders_(holders), modified_(modified), count_(count) {}
 
 ToInstInCv::~ToInstInCv() {
   for (std::uint32_t i = 0; i < count_; ++i) holders_[i].~ToChaHolderCv();
-  kx::pvl::Free(holders_);
-  kx::pvl::Free(modified_);
 }
 
 void ToInstInCv::DeletingDestructor(unsigned int flags) {
-  if ((flags & 1u) != 0) {
-    delete this;
-  } else {
-    this->~ToInstInCv();
-  }
+  this->~ToInstInCv();
+  if ((flags & 1u) != 0) kx::pvl::Free(this);
 }
 
 std::int32_t ToInstInCv::GetAttributeDataType(std::int32_t number) {
@@ -333,8 +337,12 @@ std::int32_t ToInstInCv::SetReferences(ToChaHolderCv& holder, std::int32_t numbe
   ReferenceChannel& channel = *ReferencesOf(holder);
   std::int32_t added = 0;
   try {
-    TaskVector<ToInstCv*> old(static_cast<std::size_t>(count));
-    std::int32_t code = count > 0 ? channel.GetValues(start, count, old.data()) : cErrOk;
+    // The values written over, read first; a few fit on the stack.
+    ToInstCv* few[kFewReferences];
+    TaskVector<ToInstCv*> many;
+    if (count > kFewReferences) many.resize(static_cast<std::size_t>(count));
+    ToInstCv** old = count > kFewReferences ? many.data() : few;
+    std::int32_t code = count > 0 ? channel.GetValues(start, count, old) : cErrOk;
     if (code != cErrOk) return code;
     for (; added < count; ++added) {
       if (ToInstCv* target = buffer[added]) IndexOf(target).Add(target, owner_, number);
@@ -346,8 +354,8 @@ std::int32_t ToInstInCv::SetReferences(ToChaHolderCv& holder, std::int32_t numbe
       }
       return code;
     }
-    for (ToInstCv* target : old) {
-      if (target != nullptr) IndexOf(target).Remove(target, owner_, number);
+    for (std::int32_t i = 0; i < count; ++i) {
+      if (ToInstCv* target = old[i]) IndexOf(target).Remove(target, owner_, number);
     }
     return cErrOk;
   } catch (const std::bad_alloc&) {
