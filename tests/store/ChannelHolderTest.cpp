@@ -296,6 +296,38 @@ TEST_F(ChannelHolderTest, ForwardsLengthAndValidity) {
   EXPECT_EQ(moved.GetLength(), 3);
 }
 
+// A single value lives in the holder itself: moving the holder carries the
+// value along, and move assignment swaps what the two hold.
+TEST_F(ChannelHolderTest, MovesSingleValuesWithTheHolder) {
+  ToChaHolderCv text;
+  Bind(text, dtText, 0);
+  ASSERT_EQ(text.SetString(1, W("kept text")), cErrOk);
+  ToChaHolderCv moved(std::move(text));
+  EXPECT_FALSE(text.HasChannel());
+  EXPECT_EQ(text.GetAttribute(), nullptr);
+  WideString back;
+  ASSERT_EQ(moved.GetTypedChannel<WideString>()->GetValue(1, back), cErrOk);
+  EXPECT_TRUE(back == W("kept text"));
+
+  ToChaHolderCv number;
+  Bind(number, dtI32, 0);
+  ASSERT_EQ(number.GetTypedChannel<std::int32_t>()->SetValue(1, 42), cErrOk);
+  number = std::move(moved);
+  ASSERT_EQ(number.GetTypedChannel<WideString>()->GetValue(1, back), cErrOk);
+  EXPECT_TRUE(back == W("kept text"));
+  std::int32_t value = 0;
+  ASSERT_NE(moved.GetTypedChannel<std::int32_t>(), nullptr);
+  ASSERT_EQ(moved.GetTypedChannel<std::int32_t>()->GetValue(1, value), cErrOk);
+  EXPECT_EQ(value, 42);
+  // A set single text that was never written reads as empty.
+  ToChaHolderCv unwritten;
+  Bind(unwritten, dtText, 0);
+  unwritten.SetValid(1);
+  back = W("stale");
+  ASSERT_EQ(unwritten.GetTypedChannel<WideString>()->GetValue(1, back), cErrOk);
+  EXPECT_EQ(back.Length(), 0u);
+}
+
 // A vector of texts whose initial positions cannot be allocated leaves the
 // holder without a channel, answering 81, and leaks nothing.
 TEST_F(ChannelHolderTest, FailedConstructionKeepsNoChannel) {
