@@ -1,5 +1,6 @@
 #include "sources/StepCacheRows.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <new>
@@ -57,6 +58,66 @@ std::int32_t FindInversePartner(ToEntityCv& from, std::int32_t attribute, ToEnti
   return 0;
 }
 
+// The first instance made for each instance number. Numbers that run densely (as writers number
+// their instances) index an array directly, which a read of a large file walks in order; others go
+// through an open-addressing table. Throws std::bad_alloc.
+class FirstInstances {
+ public:
+  FirstInstances(const std::vector<std::int32_t>& numbers, const std::vector<ToInstCv*>& instances) {
+    if (numbers.empty()) return;
+    const auto range = std::minmax_element(numbers.begin(), numbers.end());
+    lowest_ = *range.first;
+    const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(*range.second) - lowest_) + 1;
+    if (span <= 2 * static_cast<std::uint64_t>(numbers.size()) + 64) {
+      dense_.assign(static_cast<std::size_t>(span), nullptr);
+      for (std::size_t i = 0; i < numbers.size(); ++i) {
+        ToInstCv*& slot = dense_[static_cast<std::size_t>(static_cast<std::int64_t>(numbers[i]) - lowest_)];
+        if (slot == nullptr) slot = instances[i];
+      }
+      return;
+    }
+    std::size_t capacity = 16;
+    while (capacity < 2 * numbers.size()) capacity *= 2;
+    shift_ = 64;
+    for (std::size_t c = capacity; c > 1; c /= 2) --shift_;
+    table_.assign(capacity, Slot{0, nullptr});
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+      Slot& slot = table_[Find(numbers[i])];
+      if (slot.instance == nullptr) slot = Slot{numbers[i], instances[i]};
+    }
+  }
+
+  // The first instance of the number, none when there is none.
+  ToInstCv* operator[](std::int32_t number) const {
+    if (!dense_.empty()) {
+      const std::int64_t index = static_cast<std::int64_t>(number) - lowest_;
+      return index >= 0 && index < static_cast<std::int64_t>(dense_.size()) ? dense_[static_cast<std::size_t>(index)]
+                                                                            : nullptr;
+    }
+    return table_.empty() ? nullptr : table_[Find(number)].instance;
+  }
+
+ private:
+  struct Slot {
+    std::int32_t number;
+    ToInstCv* instance;  // none: the slot is free
+  };
+
+  // The slot of the number, or the free slot where it would go.
+  std::size_t Find(std::int32_t number) const {
+    const std::size_t mask = table_.size() - 1;
+    std::size_t slot = static_cast<std::size_t>(
+        (static_cast<std::uint64_t>(static_cast<std::uint32_t>(number)) * 0x9E3779B97F4A7C15ull) >> shift_);
+    while (table_[slot].instance != nullptr && table_[slot].number != number) slot = (slot + 1) & mask;
+    return slot;
+  }
+
+  std::int64_t lowest_ = 0;
+  std::vector<ToInstCv*> dense_;
+  std::vector<Slot> table_;
+  unsigned shift_ = 64;
+};
+
 }  // namespace
 
 void StepCacheRows::Reset() {
@@ -88,17 +149,13 @@ void StepCacheRows::AddReference(const Reference& row) {
 }
 
 std::int32_t StepCacheRows::Resolve() const {
-  // The first identity row of each instance number.
-  std::unordered_map<std::int32_t, ToInstCv*> first;
-  first.reserve(stepNumbers_.size());
-  for (std::size_t i = 0; i < stepNumbers_.size(); ++i) first.emplace(stepNumbers_[i], instances_[i]);
+  const FirstInstances first(stepNumbers_, instances_);
   std::unordered_map<InverseKey, std::int32_t, InverseKeyHash> partners;
 
   std::int32_t unresolved = 0;
   for (const Reference& row : references_) {
     if (row.stepNumber == 0) continue;
-    const auto found = first.find(row.stepNumber);
-    ToInstCv* target = found != first.end() ? found->second : nullptr;
+    ToInstCv* target = first[row.stepNumber];
     if (target == nullptr) {
       ++unresolved;
       continue;

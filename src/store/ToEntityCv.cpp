@@ -32,6 +32,7 @@ ToEntityCv::ToEntityCv(const WideString& name, ToStructureCv* model)
     throw kx::pvl::BadAllocation();
   }
   instanceCapacity_ = reserve;
+  instanceRoom_ = static_cast<std::int32_t>(bytes / sizeof(ToInstCv*));
   removedCapacity_ = reserve;
 }
 

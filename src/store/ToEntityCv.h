@@ -229,6 +229,9 @@ class ToEntityCv final : public Corvane::ToIEntityImpCv {
   ToInstCv** instances_ = nullptr;
   std::int32_t instanceCount_ = 0;
   std::int32_t instanceCapacity_ = 0;
+  // The entries instances_ has room for, at least the capacity: the block grows by doubling beneath
+  // the capacity's steps, so that a long list is not copied again at every step.
+  std::int32_t instanceRoom_ = 0;
   ToInstCv** removedInstances_ = nullptr;
   std::int32_t removedCount_ = 0;
   std::int32_t removedCapacity_ = 0;
@@ -271,8 +274,8 @@ class ToEntityCv final : public Corvane::ToIEntityImpCv {
   static bool PassesFilter(ToFilterCv* filter, ToInstCv* instance);
   // Reports the instance leaving a list to the model's callback.
   void Report(ToInstCv* instance, std::int32_t event) const;
-  // Makes room for one more entry of an instance list; false when it cannot grow.
-  bool ReserveInstance(ToInstCv**& list, std::int32_t count, std::int32_t& capacity);
+  // Makes room for one more entry of the instance list; false when it cannot grow.
+  bool ReserveInstance();
   // The instance now stands at the position of the instance list (0: it left the list).
   void SetPosition(const ToInstCv* instance, std::int32_t position);
 
