@@ -116,12 +116,6 @@ void ToChaHolderCv::Clear() {
   channelType_ = 0;
 }
 
-std::int32_t ToChaHolderCv::GetDataType() const { return attribute_ != nullptr ? attribute_->DataType() : 0; }
-
-std::int32_t ToChaHolderCv::GetSequenceFlag() const {
-  return attribute_ != nullptr ? attribute_->SequenceFlag() : 0;
-}
-
 WideString ToChaHolderCv::GetAttributeName() const {
   return attribute_ != nullptr ? attribute_->StoredName() : WideString();
 }

@@ -8,11 +8,11 @@
 #include <cstdint>
 
 #include "kx/pvl/Strings.h"
+#include "store/ToAttributeCv.h"
 #include "store/ToChaBaseCv.h"
 #include "store/ToChaOneCv.h"
 #include "values/ToTimeCv.h"
 
-class ToAttributeCv;
 class ToEntityCv;
 class ToInstCv;
 
@@ -49,8 +49,8 @@ class ToChaHolderCv {
   void Clear();
 
   // The attribute's, read from it each time; 0 without an attribute.
-  std::int32_t GetDataType() const;
-  std::int32_t GetSequenceFlag() const;
+  std::int32_t GetDataType() const { return attribute_ != nullptr ? attribute_->DataType() : 0; }
+  std::int32_t GetSequenceFlag() const { return attribute_ != nullptr ? attribute_->SequenceFlag() : 0; }
   ToAttributeCv* GetAttribute() const { return attribute_; }
   // A copy of the attribute's stored name; empty without an attribute.
   WideString GetAttributeName() const;

@@ -33,11 +33,13 @@ class ToEntityCv final : public Corvane::ToIEntityImpCv {
   bool IsDerivedFrom(Corvane::IEntityCv* entity) override;
   std::int32_t IndexOfAttribute(Corvane::IAttributeCv* attribute) override;
   void DeletingDestructor(unsigned int flags) override;
-  std::int32_t CountAttributes() override;
+  std::int32_t CountAttributes() override { return attributeCount_; }
   const WideString& GetStoredName() override;
-  ToAttributeCv* AttributeAt(std::int32_t position) override;
+  ToAttributeCv* AttributeAt(std::int32_t position) override {
+    return position >= 1 && position <= attributeCount_ ? attributes_[position - 1] : nullptr;
+  }
   std::int32_t FindAttributeIndex(const WideString& storedName) override;
-  ToStructureCv* GetStructure() override;
+  ToStructureCv* GetStructure() override { return model_; }
   std::int32_t AddAttributeCopy(ToAttributeCv* attribute) override;
   std::int32_t AddEnumAttribute(const WideString& name, Corvane::IEnumCv* enumeration,
                                 std::int32_t sequenceFlag, std::int32_t minimum,
@@ -54,7 +56,7 @@ class ToEntityCv final : public Corvane::ToIEntityImpCv {
   std::int32_t RemoveAttribute(const WideString& storedName) override;
   WideString GetSchemaName() override;
   void SetAbstract(std::int32_t value) override;
-  std::int32_t IsAbstract() override;
+  std::int32_t IsAbstract() override { return abstract_; }
 
   // The graph. An entity that is already listed gives cErrDuplicate; a link that would make an entity
   // its own ancestor is refused (32 for a super-, 33 for a sub-entity), so every walk up or down ends.

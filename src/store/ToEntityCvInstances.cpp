@@ -101,11 +101,8 @@ std::int32_t ToEntityCv::AddInstance(ToInstCv* instance) {
 ToInstCv* ToEntityCv::CreateInstance(std::int32_t& status) {
   status = cErrInstanceNotFound;
   if (abstract_ != 0) return nullptr;
-  ToInstCv* instance = new (std::nothrow) ToInstCv(this, status);
-  if (instance == nullptr) {
-    status = cErrInstanceNotFound;
-    return nullptr;
-  }
+  ToInstCv* instance = ToInstCv::Create(this, status);
+  if (instance == nullptr) return nullptr;
   if (status != cErrOk) {
     ToInstCv::Destroy(instance);
     return nullptr;

@@ -24,6 +24,10 @@ class ToInstCv : public TaskAllocated {
   // Status 34 when the store cannot be allocated, 81 when it would be too large or the registration
   // with the entity cannot be had, else 0 with the id the entity handed out.
   ToInstCv(ToEntityCv* entity, std::int32_t& status);
+  // The same, with the store in the instance's own block: one allocation for both. Null, with status
+  // 34, when the block cannot be allocated (81 when it would be too large); otherwise the status as
+  // the constructor sets it.
+  static ToInstCv* Create(ToEntityCv* entity, std::int32_t& status);
   ToInstCv(const ToInstCv&) = delete;
   ToInstCv& operator=(const ToInstCv&) = delete;
 
@@ -193,8 +197,11 @@ class ToInstCv : public TaskAllocated {
   ToReferrerSetCv& Referrers() const { return referrers_; }
 
  private:
+  ToInstCv(ToEntityCv* entity, void* storeMemory, std::int32_t& status);
   // Destroyed through Destroy alone.
   ~ToInstCv() = default;
+  // Takes the id from the entity: status 0, or 81 when it cannot register.
+  void Register(std::int32_t& status);
 
   template <typename T>
   static constexpr std::int32_t TypeCode() {
@@ -211,6 +218,8 @@ class ToInstCv : public TaskAllocated {
   ToInstInCv* store_ = nullptr;
   std::uint16_t flags_ = 0;
   std::int32_t external_ = 0;
+  // Whether store_ lives in the instance's block (Create) rather than in one of its own.
+  bool storeInBlock_ = false;
   // Bookkeeping of the index, not a value of the instance.
   mutable ToReferrerSetCv referrers_;
 };

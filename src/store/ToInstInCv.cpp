@@ -110,31 +110,49 @@ double AsDouble(ToInstCv* const&) { return 0.0; }
 
 }  // namespace
 
+namespace {
+
+// The holders follow the store, the flags the holders.
+constexpr std::size_t kHoldersAt =
+    (sizeof(ToInstInCv) + alignof(ToChaHolderCv) - 1) / alignof(ToChaHolderCv) * alignof(ToChaHolderCv);
+
+}  // namespace
+
+const std::size_t ToInstInCv::kBlockAlignment =
+    alignof(ToInstInCv) > alignof(ToChaHolderCv) ? alignof(ToInstInCv) : alignof(ToChaHolderCv);
+
+std::uint32_t ToInstInCv::BlockBytes(std::int32_t attributes) {
+  const std::uint64_t n = attributes > 0 ? static_cast<std::uint64_t>(attributes) : 0;
+  const std::uint64_t bytes = kHoldersAt + n * (sizeof(ToChaHolderCv) + 1);
+  return bytes <= 0xFFFFFFFFu ? static_cast<std::uint32_t>(bytes) : 0;
+}
+
+ToInstInCv* ToInstInCv::MakeIn(void* memory, ToInstCv* owner, std::int32_t attributes) noexcept {
+  const std::uint32_t n = attributes > 0 ? static_cast<std::uint32_t>(attributes) : 0;
+  unsigned char* block = static_cast<unsigned char*>(memory);
+  ToChaHolderCv* holders = reinterpret_cast<ToChaHolderCv*>(block + kHoldersAt);
+  unsigned char* modified = block + kHoldersAt + static_cast<std::size_t>(n) * sizeof(ToChaHolderCv);
+  for (std::uint32_t i = 0; i < n; ++i) {
+    new (holders + i) ToChaHolderCv;
+    modified[i] = 0;
+  }
+  return new (block) ToInstInCv(owner, holders, modified, n);
+}
+
 ToInstInCv* ToInstInCv::Create(ToInstCv* owner, std::int32_t& status) {
   const std::int32_t attributes = owner->GetEntity()->CountAttributes();
-  const std::uint64_t n = attributes > 0 ? static_cast<std::uint64_t>(attributes) : 0;
-  // The holders follow the store, the flags the holders.
-  const std::uint64_t holdersAt = (sizeof(ToInstInCv) + alignof(ToChaHolderCv) - 1) / alignof(ToChaHolderCv) *
-                                  alignof(ToChaHolderCv);
-  const std::uint64_t flagsAt = holdersAt + n * sizeof(ToChaHolderCv);
-  const std::uint64_t bytes = flagsAt + n;
-  if (bytes > 0xFFFFFFFFu) {
+  const std::uint32_t bytes = BlockBytes(attributes);
+  if (bytes == 0) {
     status = cErrOutOfMemory;
     return nullptr;
   }
-  unsigned char* block = static_cast<unsigned char*>(kx::pvl::AllocateNoThrow(static_cast<std::uint32_t>(bytes)));
+  void* block = kx::pvl::AllocateNoThrow(bytes);
   if (block == nullptr) {
     status = cErrInstanceNotFound;
     return nullptr;
   }
-  ToChaHolderCv* holders = reinterpret_cast<ToChaHolderCv*>(block + holdersAt);
-  unsigned char* modified = block + flagsAt;
-  for (std::uint64_t i = 0; i < n; ++i) {
-    new (holders + i) ToChaHolderCv();
-    modified[i] = 0;
-  }
   status = cErrOk;
-  return new (block) ToInstInCv(owner, holders, modified, static_cast<std::uint32_t>(n));
+  return MakeIn(block, owner, attributes);
 }
 
 ToInstInCv::ToInstInCv(ToInstCv* owner, ToChaHolderCv* holders, unsigned char* modified, std::uint32_t count) noexcept
@@ -323,8 +341,10 @@ bool ToInstInCv::AcceptsTarget(ToChaHolderCv& holder, const ToInstCv* target) co
   ToAttributeCv* attribute = holder.GetAttribute();
   const std::int32_t targets = attribute->CountTargets();
   if (targets == 0) return true;
+  ToEntityCv* entity = target->GetEntity();
   for (std::int32_t k = 1; k <= targets; ++k) {
-    if (target->GetEntity()->IsDerivedFrom(attribute->TargetAt(k))) return true;
+    ToEntityCv* accepted = attribute->TargetAt(k);
+    if (entity == accepted || entity->IsDerivedFrom(accepted)) return true;
   }
   return false;
 }

@@ -2,6 +2,7 @@
 // that its entity had when the store was made.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
@@ -19,6 +20,12 @@ class ToInstInCv final : public ToInstAbstractCv {
   // A store for every attribute the owner's entity has now: status 0; null with status 34 when the
   // block cannot be allocated, 81 when it would be too large.
   static ToInstInCv* Create(ToInstCv* owner, std::int32_t& status);
+  // The bytes of a store for that many attributes, 0 when it would be too large; a store placed in
+  // memory of one's own starts at a multiple of kBlockAlignment.
+  static std::uint32_t BlockBytes(std::int32_t attributes);
+  static const std::size_t kBlockAlignment;
+  // A store made in such memory; slot 0 with flags 0 destroys it and leaves the memory to its owner.
+  static ToInstInCv* MakeIn(void* memory, ToInstCv* owner, std::int32_t attributes) noexcept;
 
   void DeletingDestructor(unsigned int flags) override;
   std::int32_t GetAttributeDataType(std::int32_t number) override;
