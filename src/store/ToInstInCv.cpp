@@ -175,12 +175,19 @@ std::int32_t ToInstInCv::MakeChannel(std::int32_t number) {
   if (!InStore(number)) return cErrNoChannel;
   ToChaHolderCv& holder = holders_[number - 1];
   std::int32_t status = cErrOk;
-  if (!holder.HasChannel()) holder.Create(*owner_, number, status);
+  if (!holder.HasChannel()) holder.Create(*owner_->GetEntity(), number, status);
   return status;
 }
 
 ToChaHolderCv* ToInstInCv::GetHolder(std::int32_t number) {
-  return MakeChannel(number) == cErrOk ? &holders_[number - 1] : nullptr;
+  if (!InStore(number)) return nullptr;
+  ToChaHolderCv& holder = holders_[number - 1];
+  if (!holder.HasChannel()) {
+    std::int32_t status = cErrOk;
+    holder.Create(*owner_->GetEntity(), number, status);
+    if (status != cErrOk) return nullptr;
+  }
+  return &holder;
 }
 
 std::int32_t ToInstInCv::GetChannelLength(std::int32_t number) {
