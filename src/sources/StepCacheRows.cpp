@@ -5,6 +5,7 @@
 #include <functional>
 #include <new>
 #include <unordered_map>
+#include <vector>
 
 #include "store/ToAttributeCv.h"
 #include "store/ToEntityCv.h"
@@ -63,27 +64,32 @@ std::int32_t FindInversePartner(ToEntityCv& from, std::int32_t attribute, ToEnti
 // through an open-addressing table. Throws std::bad_alloc.
 class FirstInstances {
  public:
-  FirstInstances(const std::vector<std::int32_t>& numbers, const std::vector<ToInstCv*>& instances) {
-    if (numbers.empty()) return;
-    const auto range = std::minmax_element(numbers.begin(), numbers.end());
-    lowest_ = *range.first;
-    const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(*range.second) - lowest_) + 1;
-    if (span <= 2 * static_cast<std::uint64_t>(numbers.size()) + 64) {
+  explicit FirstInstances(const std::deque<StepCacheRows::Identity>& rows) {
+    if (rows.empty()) return;
+    std::int32_t lowest = rows.front().stepNumber;
+    std::int32_t highest = lowest;
+    for (const StepCacheRows::Identity& row : rows) {
+      lowest = std::min(lowest, row.stepNumber);
+      highest = std::max(highest, row.stepNumber);
+    }
+    lowest_ = lowest;
+    const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(highest) - lowest) + 1;
+    if (span <= 2 * static_cast<std::uint64_t>(rows.size()) + 64) {
       dense_.assign(static_cast<std::size_t>(span), nullptr);
-      for (std::size_t i = 0; i < numbers.size(); ++i) {
-        ToInstCv*& slot = dense_[static_cast<std::size_t>(static_cast<std::int64_t>(numbers[i]) - lowest_)];
-        if (slot == nullptr) slot = instances[i];
+      for (const StepCacheRows::Identity& row : rows) {
+        ToInstCv*& slot = dense_[static_cast<std::size_t>(static_cast<std::int64_t>(row.stepNumber) - lowest_)];
+        if (slot == nullptr) slot = row.instance;
       }
       return;
     }
     std::size_t capacity = 16;
-    while (capacity < 2 * numbers.size()) capacity *= 2;
+    while (capacity < 2 * rows.size()) capacity *= 2;
     shift_ = 64;
     for (std::size_t c = capacity; c > 1; c /= 2) --shift_;
     table_.assign(capacity, Slot{0, nullptr});
-    for (std::size_t i = 0; i < numbers.size(); ++i) {
-      Slot& slot = table_[Find(numbers[i])];
-      if (slot.instance == nullptr) slot = Slot{numbers[i], instances[i]};
+    for (const StepCacheRows::Identity& row : rows) {
+      Slot& slot = table_[Find(row.stepNumber)];
+      if (slot.instance == nullptr) slot = Slot{row.stepNumber, row.instance};
     }
   }
 
@@ -127,20 +133,13 @@ void StepCacheRows::Reset() {
 }
 
 void StepCacheRows::Clear() {
-  std::vector<std::int32_t>().swap(stepNumbers_);
-  std::vector<ToInstCv*>().swap(instances_);
-  std::vector<Reference>().swap(references_);
+  std::deque<Identity>().swap(identities_);
+  std::deque<Reference>().swap(references_);
 }
 
 void StepCacheRows::AddIdentity(std::int32_t stepNumber, ToInstCv* instance) {
   if (IdentityCount() >= identityCapacity_) identityCapacity_ = Grown(identityCapacity_);
-  stepNumbers_.push_back(stepNumber);
-  try {
-    instances_.push_back(instance);
-  } catch (...) {
-    stepNumbers_.pop_back();
-    throw;
-  }
+  identities_.push_back(Identity{stepNumber, instance});
 }
 
 void StepCacheRows::AddReference(const Reference& row) {
@@ -149,7 +148,7 @@ void StepCacheRows::AddReference(const Reference& row) {
 }
 
 std::int32_t StepCacheRows::Resolve() const {
-  const FirstInstances first(stepNumbers_, instances_);
+  const FirstInstances first(identities_);
   std::unordered_map<InverseKey, std::int32_t, InverseKeyHash> partners;
 
   std::int32_t unresolved = 0;
@@ -183,8 +182,16 @@ void StepCacheRows::WriteInto(ToInstCv& cache) const {
   Check(cache.SetValueCount(kStepId, identityLength, 0));
   Check(cache.SetValueCount(kStepIns, identityLength, 0));
   if (identities > 0) {
-    Check(cache.SetValues(kStepId, 1, identities, stepNumbers_.data(), dtI32));
-    Check(cache.SetValues(kStepIns, 1, identities, instances_.data(), dtReference));
+    std::vector<std::int32_t> numbers;
+    std::vector<ToInstCv*> instances;
+    numbers.reserve(identities_.size());
+    instances.reserve(identities_.size());
+    for (const Identity& row : identities_) {
+      numbers.push_back(row.stepNumber);
+      instances.push_back(row.instance);
+    }
+    Check(cache.SetValues(kStepId, 1, identities, numbers.data(), dtI32));
+    Check(cache.SetValues(kStepIns, 1, identities, instances.data(), dtReference));
   }
   const std::int32_t references = ReferenceCount();
   const std::int32_t referenceLength = referenceCapacity_ == kReferenceCapacity ? references : referenceCapacity_;

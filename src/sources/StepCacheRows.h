@@ -5,7 +5,7 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <deque>
 
 class ToInstCv;
 
@@ -14,6 +14,10 @@ class StepCacheRows {
   static constexpr std::int32_t kIdentityCapacity = 2000;
   static constexpr std::int32_t kReferenceCapacity = 5000;
 
+  struct Identity {
+    std::int32_t stepNumber;
+    ToInstCv* instance;
+  };
   struct Reference {
     ToInstCv* instance;
     std::int32_t attribute;
@@ -26,7 +30,7 @@ class StepCacheRows {
   void AddIdentity(std::int32_t stepNumber, ToInstCv* instance);
   void AddReference(const Reference& row);
 
-  std::int32_t IdentityCount() const { return static_cast<std::int32_t>(stepNumbers_.size()); }
+  std::int32_t IdentityCount() const { return static_cast<std::int32_t>(identities_.size()); }
   std::int32_t ReferenceCount() const { return static_cast<std::int32_t>(references_.size()); }
   // The capacities grow by half whenever a row does not fit, as the cache's columns do.
   std::int32_t IdentityCapacity() const { return identityCapacity_; }
@@ -45,9 +49,9 @@ class StepCacheRows {
   void Clear();
 
  private:
-  std::vector<std::int32_t> stepNumbers_;
-  std::vector<ToInstCv*> instances_;
-  std::vector<Reference> references_;
+  // Segmented, so that a large file's rows are never copied as they grow.
+  std::deque<Identity> identities_;
+  std::deque<Reference> references_;
   std::int32_t identityCapacity_ = kIdentityCapacity;
   std::int32_t referenceCapacity_ = kReferenceCapacity;
 };
