@@ -48,15 +48,12 @@ void ToChaHolderCv::DestroyChannel() noexcept {
   inRoom_ = false;
 }
 
-void ToChaHolderCv::TakeFrom(ToChaHolderCv& other) noexcept {
-  attribute_ = other.attribute_;
-  channelType_ = other.channelType_;
+ToChaHolderCv::ToChaHolderCv(ToChaHolderCv&& other) : attribute_(other.attribute_), channelType_(other.channelType_) {
   if (other.inRoom_) {
     DispatchChannelType(channelType_, [&](auto* tag) {
       typedef typename std::remove_pointer<decltype(tag)>::type T;
-      channel_ = new (room_) ToChaOneCv<T>(std::move(*static_cast<ToChaOneCv<T>*>(other.channel_)));
+      channel_ = new ToChaOneCv<T>(std::move(*static_cast<ToChaOneCv<T>*>(other.channel_)));
     });
-    inRoom_ = true;
     other.DestroyChannel();
   } else {
     channel_ = other.channel_;
@@ -66,17 +63,7 @@ void ToChaHolderCv::TakeFrom(ToChaHolderCv& other) noexcept {
   other.channelType_ = 0;
 }
 
-ToChaHolderCv::ToChaHolderCv(ToChaHolderCv&& other) noexcept { TakeFrom(other); }
 
-ToChaHolderCv& ToChaHolderCv::operator=(ToChaHolderCv&& other) noexcept {
-  if (this != &other) {
-    // The two swap what they hold.
-    ToChaHolderCv mine(std::move(*this));
-    TakeFrom(other);
-    other.TakeFrom(mine);
-  }
-  return *this;
-}
 
 void ToChaHolderCv::Create(ToEntityCv& entity, std::int32_t number, std::int32_t& status) {
   status = cErrOk;
@@ -92,8 +79,13 @@ void ToChaHolderCv::Create(ToEntityCv& entity, std::int32_t number, std::int32_t
   if (sequenceFlag == 0) {
     DispatchChannelType(type, [&](auto* tag) {
       typedef typename std::remove_pointer<decltype(tag)>::type T;
-      channel_ = new (room_) ToChaOneCv<T>();
-      inRoom_ = true;
+      if (sizeof(ToChaOneCv<T>) <= roomBytes_) {
+        channel_ = new (Room()) ToChaOneCv<T>();
+        inRoom_ = true;
+      } else {
+        channel_ = new (std::nothrow) ToChaOneCv<T>();
+        if (channel_ == nullptr) status = cErrOutOfMemory;
+      }
     });
   } else if (sequenceFlag == 1) {
     std::int32_t minimum = 0, maximum = 0;
@@ -103,7 +95,7 @@ void ToChaHolderCv::Create(ToEntityCv& entity, std::int32_t number, std::int32_t
   } else {
     status = cErrNotSupported;
   }
-  channelType_ = channel_ != nullptr ? type : 0;
+  channelType_ = static_cast<std::uint8_t>(channel_ != nullptr ? type : 0);
 }
 
 void ToChaHolderCv::Create(ToInstCv& owner, std::int32_t number, std::int32_t& status) {

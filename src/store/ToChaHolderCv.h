@@ -16,25 +16,51 @@
 class ToEntityCv;
 class ToInstCv;
 
-// The room a holder keeps for a single-value channel of any element type.
-#define OSTREVO_ONE_CHANNEL_SIZE(c) sizeof(ToChaOneCv<ChannelElement<c>::Type>),
+// The alignment of a single-value channel of any element type.
 #define OSTREVO_ONE_CHANNEL_ALIGN(c) alignof(ToChaOneCv<ChannelElement<c>::Type>),
-constexpr std::size_t kOneChannelSize = std::max({OSTREVO_CHANNEL_CODES(OSTREVO_ONE_CHANNEL_SIZE)});
 constexpr std::size_t kOneChannelAlign = std::max({OSTREVO_CHANNEL_CODES(OSTREVO_ONE_CHANNEL_ALIGN)});
-#undef OSTREVO_ONE_CHANNEL_SIZE
 #undef OSTREVO_ONE_CHANNEL_ALIGN
 
-// A single-value channel is made in the holder's own room, so that the most
-// common channel costs no allocation; sequence channels come from the free
-// store. Moving a holder moves a channel made in its room along.
+// The room of a single value by data-type code, a multiple of the alignment;
+// 0 for the codes without channels.
+struct OneChannelRooms {
+  std::size_t bytes[16] = {};
+  constexpr OneChannelRooms() {
+#define OSTREVO_ONE_CHANNEL_ROOM(c) \
+  bytes[c] = (sizeof(ToChaOneCv<ChannelElement<c>::Type>) + kOneChannelAlign - 1) / kOneChannelAlign * kOneChannelAlign;
+    OSTREVO_CHANNEL_CODES(OSTREVO_ONE_CHANNEL_ROOM)
+#undef OSTREVO_ONE_CHANNEL_ROOM
+  }
+};
+inline constexpr OneChannelRooms kOneChannelRooms;
+
+// A value store gives each holder room for the single-value channel its
+// attribute will want, in the store's own block, so that the most common
+// channel costs no allocation; a holder without room that fits (on its own,
+// or for an attribute changed since) and every sequence channel take theirs
+// from the free store.
 class ToChaHolderCv {
  public:
   ToChaHolderCv() = default;
+  // A holder whose single value may be made in `room`, which lies within
+  // 2 GiB of the holder and outlives it; the holder never moves.
+  ToChaHolderCv(unsigned char* room, std::size_t bytes) noexcept
+      : roomOffset_(static_cast<std::int32_t>(room - reinterpret_cast<unsigned char*>(this))),
+        roomBytes_(static_cast<std::uint8_t>(bytes)) {}
   ~ToChaHolderCv();
-  ToChaHolderCv(ToChaHolderCv&& other) noexcept;
-  ToChaHolderCv& operator=(ToChaHolderCv&& other) noexcept;
+  // A single value made in the other's room moves to the free store:
+  // std::bad_alloc, with nothing changed, when it cannot.
+  ToChaHolderCv(ToChaHolderCv&& other);
+  ToChaHolderCv& operator=(ToChaHolderCv&&) = delete;
   ToChaHolderCv(const ToChaHolderCv&) = delete;
   ToChaHolderCv& operator=(const ToChaHolderCv&) = delete;
+
+  // The room the attribute's single value needs (a multiple of
+  // kOneChannelAlign): 0 for a sequence or a data type without channels.
+  static std::size_t RoomFor(const ToAttributeCv& attribute) {
+    const std::int32_t type = attribute.DataType();
+    return attribute.SequenceFlag() == 0 && type >= 0 && type < 16 ? kOneChannelRooms.bytes[type] : 0;
+  }
 
   // The factory, run only while there is no channel. Status 0 (also for data
   // types without channels, which get none), 24 for a sequence flag other
@@ -92,16 +118,17 @@ class ToChaHolderCv {
   // f(ToChaAbsCv<T>&) for the channel's element type; `none` without a channel.
   template <typename F>
   std::int32_t Forward(std::int32_t none, F&& f) const;
-  // Takes the other's channel and attribute; this holder has no channel.
-  void TakeFrom(ToChaHolderCv& other) noexcept;
   void DestroyChannel() noexcept;
+  unsigned char* Room() { return reinterpret_cast<unsigned char*>(this) + roomOffset_; }
 
   ToChaBaseCv* channel_ = nullptr;
   ToAttributeCv* attribute_ = nullptr;
+  // The room, as an offset from the holder, so that a holder stays three words.
+  std::int32_t roomOffset_ = 0;
+  std::uint8_t roomBytes_ = 0;
   // Dispatch goes by the channel's type, never by a type the caller or the
   // attribute names.
-  std::int32_t channelType_ = 0;
-  // Whether the channel lives in room_.
+  std::uint8_t channelType_ = 0;
+  // Whether the channel lives in the room.
   bool inRoom_ = false;
-  alignas(kOneChannelAlign) unsigned char room_[kOneChannelSize];
 };

@@ -27,7 +27,7 @@ ToInstCv::ToInstCv(ToEntityCv* entity, std::int32_t& status) : entity_(entity) {
 }
 
 ToInstCv::ToInstCv(ToEntityCv* entity, void* storeMemory, std::int32_t& status) : entity_(entity) {
-  store_ = ToInstInCv::MakeIn(storeMemory, this, entity->CountAttributes());
+  store_ = ToInstInCv::MakeIn(storeMemory, this);
   storeInBlock_ = true;
   Register(status);
 }
@@ -41,7 +41,7 @@ void ToInstCv::Register(std::int32_t& status) {
 ToInstCv* ToInstCv::Create(ToEntityCv* entity, std::int32_t& status) {
   status = cErrInstanceNotFound;
   const std::size_t storeAt = StoreOffset(ToInstInCv::kBlockAlignment);
-  const std::uint32_t storeBytes = ToInstInCv::BlockBytes(entity->CountAttributes());
+  const std::uint32_t storeBytes = ToInstInCv::BlockBytes(*entity);
   if (storeBytes == 0 || storeBytes > 0xFFFFFFFFu - storeAt) {
     status = cErrOutOfMemory;
     return nullptr;

@@ -121,27 +121,43 @@ constexpr std::size_t kHoldersAt =
 const std::size_t ToInstInCv::kBlockAlignment =
     alignof(ToInstInCv) > alignof(ToChaHolderCv) ? alignof(ToInstInCv) : alignof(ToChaHolderCv);
 
-std::uint32_t ToInstInCv::BlockBytes(std::int32_t attributes) {
+namespace {
+
+// Where the rooms of the single values start, after the holders and the flags of n attributes.
+std::uint64_t RoomsAt(std::uint64_t n) {
+  const std::uint64_t flagsEnd = kHoldersAt + n * (sizeof(ToChaHolderCv) + 1);
+  return (flagsEnd + kOneChannelAlign - 1) / kOneChannelAlign * kOneChannelAlign;
+}
+
+}  // namespace
+
+std::uint32_t ToInstInCv::BlockBytes(ToEntityCv& entity) {
+  const std::int32_t attributes = entity.CountAttributes();
   const std::uint64_t n = attributes > 0 ? static_cast<std::uint64_t>(attributes) : 0;
-  const std::uint64_t bytes = kHoldersAt + n * (sizeof(ToChaHolderCv) + 1);
+  std::uint64_t bytes = RoomsAt(n);
+  for (std::int32_t number = 1; number <= attributes; ++number) bytes += ToChaHolderCv::RoomFor(*entity.AttributeAt(number));
   return bytes <= 0xFFFFFFFFu ? static_cast<std::uint32_t>(bytes) : 0;
 }
 
-ToInstInCv* ToInstInCv::MakeIn(void* memory, ToInstCv* owner, std::int32_t attributes) noexcept {
+ToInstInCv* ToInstInCv::MakeIn(void* memory, ToInstCv* owner) noexcept {
+  ToEntityCv& entity = *owner->GetEntity();
+  const std::int32_t attributes = entity.CountAttributes();
   const std::uint32_t n = attributes > 0 ? static_cast<std::uint32_t>(attributes) : 0;
   unsigned char* block = static_cast<unsigned char*>(memory);
   ToChaHolderCv* holders = reinterpret_cast<ToChaHolderCv*>(block + kHoldersAt);
   unsigned char* modified = block + kHoldersAt + static_cast<std::size_t>(n) * sizeof(ToChaHolderCv);
+  unsigned char* room = block + RoomsAt(n);
   for (std::uint32_t i = 0; i < n; ++i) {
-    new (holders + i) ToChaHolderCv;
+    const std::size_t bytes = ToChaHolderCv::RoomFor(*entity.AttributeAt(static_cast<std::int32_t>(i + 1)));
+    new (holders + i) ToChaHolderCv(room, bytes);
+    room += bytes;
     modified[i] = 0;
   }
   return new (block) ToInstInCv(owner, holders, modified, n);
 }
 
 ToInstInCv* ToInstInCv::Create(ToInstCv* owner, std::int32_t& status) {
-  const std::int32_t attributes = owner->GetEntity()->CountAttributes();
-  const std::uint32_t bytes = BlockBytes(attributes);
+  const std::uint32_t bytes = BlockBytes(*owner->GetEntity());
   if (bytes == 0) {
     status = cErrOutOfMemory;
     return nullptr;
@@ -152,7 +168,7 @@ ToInstInCv* ToInstInCv::Create(ToInstCv* owner, std::int32_t& status) {
     return nullptr;
   }
   status = cErrOk;
-  return MakeIn(block, owner, attributes);
+  return MakeIn(block, owner);
 }
 
 ToInstInCv::ToInstInCv(ToInstCv* owner, ToChaHolderCv* holders, unsigned char* modified, std::uint32_t count) noexcept

@@ -9,6 +9,7 @@
 #include "store/ToInstAbstractCv.h"
 
 class ToChaHolderCv;
+class ToEntityCv;
 class ToInstCv;
 
 // Reference channels are changed only through the store: it keeps the model's reverse index of
@@ -20,12 +21,14 @@ class ToInstInCv final : public ToInstAbstractCv {
   // A store for every attribute the owner's entity has now: status 0; null with status 34 when the
   // block cannot be allocated, 81 when it would be too large.
   static ToInstInCv* Create(ToInstCv* owner, std::int32_t& status);
-  // The bytes of a store for that many attributes, 0 when it would be too large; a store placed in
-  // memory of one's own starts at a multiple of kBlockAlignment.
-  static std::uint32_t BlockBytes(std::int32_t attributes);
+  // The bytes of a store for the entity's attributes as they are now, 0 when it would be too large: the
+  // holders, the flags and the room of each single value. A store placed in memory of one's own starts
+  // at a multiple of kBlockAlignment.
+  static std::uint32_t BlockBytes(ToEntityCv& entity);
   static const std::size_t kBlockAlignment;
-  // A store made in such memory; slot 0 with flags 0 destroys it and leaves the memory to its owner.
-  static ToInstInCv* MakeIn(void* memory, ToInstCv* owner, std::int32_t attributes) noexcept;
+  // A store made in such memory, for the same attributes; slot 0 with flags 0 destroys it and leaves
+  // the memory to its owner.
+  static ToInstInCv* MakeIn(void* memory, ToInstCv* owner) noexcept;
 
   void DeletingDestructor(unsigned int flags) override;
   std::int32_t GetAttributeDataType(std::int32_t number) override;

@@ -296,36 +296,44 @@ TEST_F(ChannelHolderTest, ForwardsLengthAndValidity) {
   EXPECT_EQ(moved.GetLength(), 3);
 }
 
-// A single value lives in the holder itself: moving the holder carries the
-// value along, and move assignment swaps what the two hold.
+// A single value made in the room a store gives its holder moves with the
+// holder, out to the free store; one made without room moves as it is.
 TEST_F(ChannelHolderTest, MovesSingleValuesWithTheHolder) {
-  ToChaHolderCv text;
-  Bind(text, dtText, 0);
-  ASSERT_EQ(text.SetString(1, W("kept text")), cErrOk);
-  ToChaHolderCv moved(std::move(text));
-  EXPECT_FALSE(text.HasChannel());
-  EXPECT_EQ(text.GetAttribute(), nullptr);
-  WideString back;
-  ASSERT_EQ(moved.GetTypedChannel<WideString>()->GetValue(1, back), cErrOk);
-  EXPECT_TRUE(back == W("kept text"));
+  const std::int32_t number = Add(dtText, 0, 0, 0);
+  ASSERT_EQ(ToChaHolderCv::RoomFor(*entity_->AttributeAt(number)), sizeof(ToChaOneCv<WideString>));
+  alignas(kOneChannelAlign) unsigned char room[sizeof(ToChaOneCv<WideString>)];
+  const long before = platform::TaskAllocLiveBlocks();
+  {
+    ToChaHolderCv roomy(room, sizeof room);
+    std::int32_t status = -1;
+    roomy.Create(*entity_, number, status);
+    ASSERT_EQ(status, cErrOk);
+    EXPECT_EQ(static_cast<void*>(roomy.GetChannel()), static_cast<void*>(room));
+    ASSERT_EQ(roomy.SetString(1, W("kept text")), cErrOk);
+    ToChaHolderCv moved(std::move(roomy));
+    EXPECT_FALSE(roomy.HasChannel());
+    EXPECT_EQ(roomy.GetAttribute(), nullptr);
+    EXPECT_NE(static_cast<void*>(moved.GetChannel()), static_cast<void*>(room));
+    WideString back;
+    ASSERT_EQ(moved.GetTypedChannel<WideString>()->GetValue(1, back), cErrOk);
+    EXPECT_TRUE(back == W("kept text"));
+    ToChaHolderCv again(std::move(moved));
+    ASSERT_EQ(again.GetTypedChannel<WideString>()->GetValue(1, back), cErrOk);
+    EXPECT_TRUE(back == W("kept text"));
 
-  ToChaHolderCv number;
-  Bind(number, dtI32, 0);
-  ASSERT_EQ(number.GetTypedChannel<std::int32_t>()->SetValue(1, 42), cErrOk);
-  number = std::move(moved);
-  ASSERT_EQ(number.GetTypedChannel<WideString>()->GetValue(1, back), cErrOk);
-  EXPECT_TRUE(back == W("kept text"));
-  std::int32_t value = 0;
-  ASSERT_NE(moved.GetTypedChannel<std::int32_t>(), nullptr);
-  ASSERT_EQ(moved.GetTypedChannel<std::int32_t>()->GetValue(1, value), cErrOk);
-  EXPECT_EQ(value, 42);
-  // A set single text that was never written reads as empty.
-  ToChaHolderCv unwritten;
-  Bind(unwritten, dtText, 0);
-  unwritten.SetValid(1);
-  back = W("stale");
-  ASSERT_EQ(unwritten.GetTypedChannel<WideString>()->GetValue(1, back), cErrOk);
-  EXPECT_EQ(back.Length(), 0u);
+    // Room too small for the attribute's element: the value goes to the free store.
+    ToChaHolderCv cramped(room, 8);
+    cramped.Create(*entity_, number, status);
+    ASSERT_EQ(status, cErrOk);
+    EXPECT_NE(static_cast<void*>(cramped.GetChannel()), static_cast<void*>(room));
+    EXPECT_EQ(KindOf<WideString>(cramped), Kind::kOne);
+    // A set single text that was never written reads as empty.
+    cramped.SetValid(1);
+    back = W("stale");
+    ASSERT_EQ(cramped.GetTypedChannel<WideString>()->GetValue(1, back), cErrOk);
+    EXPECT_EQ(back.Length(), 0u);
+  }
+  EXPECT_EQ(platform::TaskAllocLiveBlocks(), before) << "the texts' buffers are freed with their channels";
 }
 
 // A vector of texts whose initial positions cannot be allocated leaves the
