@@ -64,33 +64,33 @@ std::int32_t FindInversePartner(ToEntityCv& from, std::int32_t attribute, ToEnti
 // through an open-addressing table. Throws std::bad_alloc.
 class FirstInstances {
  public:
-  explicit FirstInstances(const std::deque<StepCacheRows::Identity>& rows) {
-    if (rows.empty()) return;
-    std::int32_t lowest = rows.front().stepNumber;
-    std::int32_t highest = lowest;
-    for (const StepCacheRows::Identity& row : rows) {
+  explicit FirstInstances(const StepRowBlocks<StepCacheRows::Identity>& rows) {
+    if (rows.Size() == 0) return;
+    std::int32_t lowest = INT32_MAX;
+    std::int32_t highest = INT32_MIN;
+    rows.ForEach([&](const StepCacheRows::Identity& row) {
       lowest = std::min(lowest, row.stepNumber);
       highest = std::max(highest, row.stepNumber);
-    }
+    });
     lowest_ = lowest;
     const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(highest) - lowest) + 1;
-    if (span <= 2 * static_cast<std::uint64_t>(rows.size()) + 64) {
+    if (span <= 2 * static_cast<std::uint64_t>(rows.Size()) + 64) {
       dense_.assign(static_cast<std::size_t>(span), nullptr);
-      for (const StepCacheRows::Identity& row : rows) {
+      rows.ForEach([&](const StepCacheRows::Identity& row) {
         ToInstCv*& slot = dense_[static_cast<std::size_t>(static_cast<std::int64_t>(row.stepNumber) - lowest_)];
         if (slot == nullptr) slot = row.instance;
-      }
+      });
       return;
     }
     std::size_t capacity = 16;
-    while (capacity < 2 * rows.size()) capacity *= 2;
+    while (capacity < 2 * rows.Size()) capacity *= 2;
     shift_ = 64;
     for (std::size_t c = capacity; c > 1; c /= 2) --shift_;
     table_.assign(capacity, Slot{0, nullptr});
-    for (const StepCacheRows::Identity& row : rows) {
+    rows.ForEach([&](const StepCacheRows::Identity& row) {
       Slot& slot = table_[Find(row.stepNumber)];
       if (slot.instance == nullptr) slot = Slot{row.stepNumber, row.instance};
-    }
+    });
   }
 
   // The first instance of the number, none when there is none.
@@ -133,45 +133,59 @@ void StepCacheRows::Reset() {
 }
 
 void StepCacheRows::Clear() {
-  std::deque<Identity>().swap(identities_);
-  std::deque<Reference>().swap(references_);
+  identities_.Clear();
+  references_.Clear();
 }
 
 void StepCacheRows::AddIdentity(std::int32_t stepNumber, ToInstCv* instance) {
   if (IdentityCount() >= identityCapacity_) identityCapacity_ = Grown(identityCapacity_);
-  identities_.push_back(Identity{stepNumber, instance});
+  identities_.Append(Identity{stepNumber, instance});
 }
 
 void StepCacheRows::AddReference(const Reference& row) {
   if (ReferenceCount() >= referenceCapacity_) referenceCapacity_ = Grown(referenceCapacity_);
-  references_.push_back(row);
+  references_.Append(row);
 }
 
 std::int32_t StepCacheRows::Resolve() const {
   const FirstInstances first(identities_);
   std::unordered_map<InverseKey, std::int32_t, InverseKeyHash> partners;
+  // The partners last looked up: a record's references alternate between a few attributes.
+  constexpr std::size_t kRecent = 4;
+  InverseKey recentKeys[kRecent] = {};
+  std::int32_t recentPartners[kRecent] = {};
+  std::size_t nextRecent = 0;
+  const auto partnerOf = [&](ToEntityCv* from, std::int32_t attribute, ToEntityCv* to) {
+    const InverseKey key{from, attribute, to};
+    for (std::size_t k = 0; k < kRecent; ++k) {
+      if (recentKeys[k] == key) return recentPartners[k];
+    }
+    auto partner = partners.find(key);
+    if (partner == partners.end()) partner = partners.emplace(key, FindInversePartner(*from, attribute, *to)).first;
+    recentKeys[nextRecent] = key;
+    recentPartners[nextRecent] = partner->second;
+    nextRecent = (nextRecent + 1) % kRecent;
+    return partner->second;
+  };
 
   std::int32_t unresolved = 0;
-  for (const Reference& row : references_) {
-    if (row.stepNumber == 0) continue;
+  references_.ForEach([&](const Reference& row) {
+    if (row.stepNumber == 0) return;
     ToInstCv* target = first[row.stepNumber];
     if (target == nullptr) {
       ++unresolved;
-      continue;
+      return;
     }
     const std::int32_t stored = row.instance->SetValues(row.attribute, row.position, 1, &target, dtReference);
     Check(stored);
     if (stored != cErrOk) {
       ++unresolved;
-      continue;
+      return;
     }
-    ToEntityCv* from = row.instance->GetEntity();
     ToEntityCv* to = target->GetEntity();
-    const InverseKey key{from, row.attribute, to};
-    auto partner = partners.find(key);
-    if (partner == partners.end()) partner = partners.emplace(key, FindInversePartner(*from, row.attribute, *to)).first;
-    if (partner->second != 0) Check(target->AddReference(to->AttributeAt(partner->second)->StoredName(), row.instance));
-  }
+    const std::int32_t partner = partnerOf(row.instance->GetEntity(), row.attribute, to);
+    if (partner != 0) Check(target->AddReference(to->AttributeAt(partner)->StoredName(), row.instance));
+  });
   return unresolved;
 }
 
@@ -184,12 +198,12 @@ void StepCacheRows::WriteInto(ToInstCv& cache) const {
   if (identities > 0) {
     std::vector<std::int32_t> numbers;
     std::vector<ToInstCv*> instances;
-    numbers.reserve(identities_.size());
-    instances.reserve(identities_.size());
-    for (const Identity& row : identities_) {
+    numbers.reserve(identities_.Size());
+    instances.reserve(identities_.Size());
+    identities_.ForEach([&](const Identity& row) {
       numbers.push_back(row.stepNumber);
       instances.push_back(row.instance);
-    }
+    });
     Check(cache.SetValues(kStepId, 1, identities, numbers.data(), dtI32));
     Check(cache.SetValues(kStepIns, 1, identities, instances.data(), dtReference));
   }
@@ -197,14 +211,14 @@ void StepCacheRows::WriteInto(ToInstCv& cache) const {
   const std::int32_t referenceLength = referenceCapacity_ == kReferenceCapacity ? references : referenceCapacity_;
   std::vector<ToInstCv*> instances;
   std::vector<std::int32_t> columns[3];
-  instances.reserve(references_.size());
-  for (std::vector<std::int32_t>& column : columns) column.reserve(references_.size());
-  for (const Reference& row : references_) {
+  instances.reserve(references_.Size());
+  for (std::vector<std::int32_t>& column : columns) column.reserve(references_.Size());
+  references_.ForEach([&](const Reference& row) {
     instances.push_back(row.instance);
     columns[0].push_back(row.attribute);
     columns[1].push_back(row.position);
     columns[2].push_back(row.stepNumber);
-  }
+  });
   for (std::int32_t column = kInst; column <= kStepNr; ++column) Check(cache.SetValueCount(column, referenceLength, 0));
   if (references > 0) {
     Check(cache.SetValues(kInst, 1, references, instances.data(), dtReference));
