@@ -36,9 +36,9 @@ inline constexpr OneChannelRooms kOneChannelRooms;
 
 // A value store gives each holder room for the single-value channel its
 // attribute will want, in the store's own block, so that the most common
-// channel costs no allocation; a holder without room that fits (on its own,
-// or for an attribute changed since) and every sequence channel take theirs
-// from the free store.
+// channel costs no allocation. A holder without room that fits (one on its
+// own, or one whose attribute number names another attribute since the store
+// was made) and every sequence channel take theirs from the free store.
 class ToChaHolderCv {
  public:
   ToChaHolderCv() = default;

@@ -108,28 +108,19 @@ double AsDouble(const Corvane::ToTimeCv& value) { return value.ToDouble(); }
 double AsDouble(const WideString& value) { return static_cast<double>(value.Length()); }
 double AsDouble(ToInstCv* const&) { return 0.0; }
 
-}  // namespace
-
-namespace {
-
-// The holders follow the store, the flags the holders.
+// The block of a store: the store, its holders, its flags, then the rooms of the single values.
 constexpr std::size_t kHoldersAt =
     (sizeof(ToInstInCv) + alignof(ToChaHolderCv) - 1) / alignof(ToChaHolderCv) * alignof(ToChaHolderCv);
 
-}  // namespace
-
-const std::size_t ToInstInCv::kBlockAlignment =
-    alignof(ToInstInCv) > alignof(ToChaHolderCv) ? alignof(ToInstInCv) : alignof(ToChaHolderCv);
-
-namespace {
-
-// Where the rooms of the single values start, after the holders and the flags of n attributes.
 std::uint64_t RoomsAt(std::uint64_t n) {
   const std::uint64_t flagsEnd = kHoldersAt + n * (sizeof(ToChaHolderCv) + 1);
   return (flagsEnd + kOneChannelAlign - 1) / kOneChannelAlign * kOneChannelAlign;
 }
 
 }  // namespace
+
+const std::size_t ToInstInCv::kBlockAlignment =
+    alignof(ToInstInCv) > alignof(ToChaHolderCv) ? alignof(ToInstInCv) : alignof(ToChaHolderCv);
 
 std::uint32_t ToInstInCv::BlockBytes(ToEntityCv& entity) {
   const std::int32_t attributes = entity.CountAttributes();
