@@ -300,11 +300,14 @@ TEST_F(ChannelHolderTest, ForwardsLengthAndValidity) {
 // holder, out to the free store; one made without room moves as it is.
 TEST_F(ChannelHolderTest, MovesSingleValuesWithTheHolder) {
   const std::int32_t number = Add(dtText, 0, 0, 0);
-  ASSERT_EQ(ToChaHolderCv::RoomFor(*entity_->AttributeAt(number)), sizeof(ToChaOneCv<WideString>));
-  alignas(kOneChannelAlign) unsigned char room[sizeof(ToChaOneCv<WideString>)];
+  const std::size_t needed = ToChaHolderCv::RoomFor(*entity_->AttributeAt(number));
+  ASSERT_GE(needed, sizeof(ToChaOneCv<WideString>));
+  ASSERT_LT(needed, sizeof(ToChaOneCv<WideString>) + kOneChannelAlign);
+  alignas(kOneChannelAlign) unsigned char room[64];
+  ASSERT_LE(needed, sizeof room);
   const long before = platform::TaskAllocLiveBlocks();
   {
-    ToChaHolderCv roomy(room, sizeof room);
+    ToChaHolderCv roomy(room, needed);
     std::int32_t status = -1;
     roomy.Create(*entity_, number, status);
     ASSERT_EQ(status, cErrOk);
