@@ -4,16 +4,61 @@
 // point forward; they are resolved at the end of the data section.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class ToInstCv;
+
+// Rows in blocks of a fixed size: appending never moves a row, so that a large file's rows are not
+// copied as they grow, and costs a test and a store.
+template <typename Row>
+class StepRowBlocks {
+ public:
+  static constexpr std::size_t kBlock = 2048;
+
+  // Throws std::bad_alloc with nothing changed.
+  void Append(const Row& row) {
+    if (used_ == kBlock || blocks_.empty()) {
+      std::unique_ptr<Row[]> block(new Row[kBlock]);
+      blocks_.push_back(std::move(block));
+      used_ = 0;
+    }
+    blocks_.back()[used_++] = row;
+    ++size_;
+  }
+  std::size_t Size() const { return size_; }
+  // f(row) for every row in order.
+  template <typename F>
+  void ForEach(F&& f) const {
+    for (std::size_t b = 0; b < blocks_.size(); ++b) {
+      const std::size_t count = b + 1 < blocks_.size() ? kBlock : used_;
+      const Row* rows = blocks_[b].get();
+      for (std::size_t i = 0; i < count; ++i) f(rows[i]);
+    }
+  }
+  void Clear() {
+    std::vector<std::unique_ptr<Row[]>>().swap(blocks_);
+    used_ = 0;
+    size_ = 0;
+  }
+
+ private:
+  std::vector<std::unique_ptr<Row[]>> blocks_;
+  std::size_t used_ = 0;
+  std::size_t size_ = 0;
+};
 
 class StepCacheRows {
  public:
   static constexpr std::int32_t kIdentityCapacity = 2000;
   static constexpr std::int32_t kReferenceCapacity = 5000;
 
+  struct Identity {
+    std::int32_t stepNumber;
+    ToInstCv* instance;
+  };
   struct Reference {
     ToInstCv* instance;
     std::int32_t attribute;
@@ -26,8 +71,8 @@ class StepCacheRows {
   void AddIdentity(std::int32_t stepNumber, ToInstCv* instance);
   void AddReference(const Reference& row);
 
-  std::int32_t IdentityCount() const { return static_cast<std::int32_t>(stepNumbers_.size()); }
-  std::int32_t ReferenceCount() const { return static_cast<std::int32_t>(references_.size()); }
+  std::int32_t IdentityCount() const { return static_cast<std::int32_t>(identities_.Size()); }
+  std::int32_t ReferenceCount() const { return static_cast<std::int32_t>(references_.Size()); }
   // The capacities grow by half whenever a row does not fit, as the cache's columns do.
   std::int32_t IdentityCapacity() const { return identityCapacity_; }
   std::int32_t ReferenceCapacity() const { return referenceCapacity_; }
@@ -45,9 +90,8 @@ class StepCacheRows {
   void Clear();
 
  private:
-  std::vector<std::int32_t> stepNumbers_;
-  std::vector<ToInstCv*> instances_;
-  std::vector<Reference> references_;
+  StepRowBlocks<Identity> identities_;
+  StepRowBlocks<Reference> references_;
   std::int32_t identityCapacity_ = kIdentityCapacity;
   std::int32_t referenceCapacity_ = kReferenceCapacity;
 };

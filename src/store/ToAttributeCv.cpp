@@ -139,13 +139,6 @@ void ToAttributeCv::GetBounds(std::int32_t& minimum, std::int32_t& maximum) {
 
 ToEntityCv* ToAttributeCv::GetOwner() { return owner_; }
 
-std::int32_t ToAttributeCv::CountTargets() { return targetCount_; }
-
-ToEntityCv* ToAttributeCv::TargetAt(std::int32_t position) {
-  if (position < 1 || position > targetCount_) return nullptr;
-  return targets_[position - 1];
-}
-
 WideString ToAttributeCv::GetInverseName() { return partnerName_ != nullptr ? *partnerName_ : WideString(); }
 
 void ToAttributeCv::SetInverseName(const WideString& name) { SetText(partnerName_, name); }
@@ -162,8 +155,6 @@ void ToAttributeCv::SetFlag(std::int32_t value) { flag_ = value != 0 ? 1 : 0; }
 bool ToAttributeCv::GetFlag() { return flag_ != 0; }
 
 std::int32_t ToAttributeCv::GetRefType() { return properties_[kRefType] == 1 ? 1 : 2; }
-
-ToValueCv* ToAttributeCv::GetDefaultValueOrNull() { return defaultValue_; }
 
 std::int32_t ToAttributeCv::SetDefaultValue(const ToValueCv* value) {
   if (value == nullptr) {

@@ -64,15 +64,17 @@ class ToAttributeCv final : public Corvane::ToIAttributeImp {
   const Corvane::AttributeTypeBlockCv& GetTypeBlock() override;
   void GetBounds(std::int32_t& minimum, std::int32_t& maximum) override;
   ToEntityCv* GetOwner() override;
-  std::int32_t CountTargets() override;
-  ToEntityCv* TargetAt(std::int32_t position) override;
+  std::int32_t CountTargets() override { return targetCount_; }
+  ToEntityCv* TargetAt(std::int32_t position) override {
+    return position >= 1 && position <= targetCount_ ? targets_[position - 1] : nullptr;
+  }
   WideString GetInverseName() override;
   void SetInverseName(const WideString& name) override;
   std::int32_t SetPropertyWord(std::int32_t k, std::int32_t value) override;
   void SetFlag(std::int32_t value) override;
   bool GetFlag() override;
   std::int32_t GetRefType() override;
-  ToValueCv* GetDefaultValueOrNull() override;
+  ToValueCv* GetDefaultValueOrNull() override { return defaultValue_; }
 
   // Callers pass 0 to 9.
   std::int32_t GetPropertyWord(std::int32_t k) const { return properties_[k]; }

@@ -14,24 +14,16 @@
 
 namespace {
 
-enum class Kind { kOne, kVector, kBlock };
-
-// A new channel of the kind for a channel type; 81 when it cannot be made.
-ToChaBaseCv* MakeChannel(Kind kind, std::int32_t type, std::int32_t length, std::int32_t& status) {
+// A new sequence channel for a channel type; 81 when it cannot be made.
+ToChaBaseCv* MakeSequenceChannel(bool block, std::int32_t type, std::int32_t length, std::int32_t& status) {
   ToChaBaseCv* made = nullptr;
   try {
     DispatchChannelType(type, [&](auto* tag) {
       typedef typename std::remove_pointer<decltype(tag)>::type T;
-      switch (kind) {
-        case Kind::kOne:
-          made = new (std::nothrow) ToChaOneCv<T>();
-          break;
-        case Kind::kVector:
-          made = new (std::nothrow) ToChaVecCv<T>(length, status);
-          break;
-        case Kind::kBlock:
-          made = new (std::nothrow) ToChaBlockCv<T>(length, status);
-          break;
+      if (block) {
+        made = new (std::nothrow) ToChaBlockCv<T>(length, status);
+      } else {
+        made = new (std::nothrow) ToChaVecCv<T>(length, status);
       }
     });
   } catch (const std::bad_alloc&) {
@@ -48,21 +40,30 @@ ToChaBaseCv* MakeChannel(Kind kind, std::int32_t type, std::int32_t length, std:
 
 }  // namespace
 
-ToChaHolderCv::~ToChaHolderCv() { ToChaBaseCv::Destroy(channel_); }
+ToChaHolderCv::~ToChaHolderCv() { DestroyChannel(); }
 
-ToChaHolderCv::ToChaHolderCv(ToChaHolderCv&& other) noexcept
-    : channel_(other.channel_), attribute_(other.attribute_), channelType_(other.channelType_) {
-  other.channel_ = nullptr;
+void ToChaHolderCv::DestroyChannel() noexcept {
+  if (channel_ != nullptr) channel_->DeletingDestructor(inRoom_ ? 0u : 1u);
+  channel_ = nullptr;
+  inRoom_ = false;
+}
+
+ToChaHolderCv::ToChaHolderCv(ToChaHolderCv&& other) : attribute_(other.attribute_), channelType_(other.channelType_) {
+  if (other.inRoom_) {
+    DispatchChannelType(channelType_, [&](auto* tag) {
+      typedef typename std::remove_pointer<decltype(tag)>::type T;
+      channel_ = new ToChaOneCv<T>(std::move(*static_cast<ToChaOneCv<T>*>(other.channel_)));
+    });
+    other.DestroyChannel();
+  } else {
+    channel_ = other.channel_;
+    other.channel_ = nullptr;
+  }
   other.attribute_ = nullptr;
   other.channelType_ = 0;
 }
 
-ToChaHolderCv& ToChaHolderCv::operator=(ToChaHolderCv&& other) noexcept {
-  std::swap(channel_, other.channel_);
-  std::swap(attribute_, other.attribute_);
-  std::swap(channelType_, other.channelType_);
-  return *this;
-}
+
 
 void ToChaHolderCv::Create(ToEntityCv& entity, std::int32_t number, std::int32_t& status) {
   status = cErrOk;
@@ -72,21 +73,29 @@ void ToChaHolderCv::Create(ToEntityCv& entity, std::int32_t number, std::int32_t
     status = cErrAttributeIndex;
     return;
   }
-  const std::int32_t sequenceFlag = entity.GetAttributeSequenceFlag(number);
+  const std::int32_t sequenceFlag = attribute_->SequenceFlag();
   const std::int32_t type = attribute_->DataType();
   if (type == dtNone) return;
   if (sequenceFlag == 0) {
-    if (IsChannelType(type)) channel_ = MakeChannel(Kind::kOne, type, 1, status);
+    DispatchChannelType(type, [&](auto* tag) {
+      typedef typename std::remove_pointer<decltype(tag)>::type T;
+      if (sizeof(ToChaOneCv<T>) <= roomBytes_) {
+        channel_ = new (Room()) ToChaOneCv<T>();
+        inRoom_ = true;
+      } else {
+        channel_ = new (std::nothrow) ToChaOneCv<T>();
+        if (channel_ == nullptr) status = cErrOutOfMemory;
+      }
+    });
   } else if (sequenceFlag == 1) {
     std::int32_t minimum = 0, maximum = 0;
-    entity.GetAttributeBounds(number, minimum, maximum);
+    attribute_->GetBounds(minimum, maximum);
     const std::int32_t length = minimum > 0 ? minimum : 0;
-    if (IsChannelType(type))
-      channel_ = MakeChannel(maximum < 0 ? Kind::kBlock : Kind::kVector, type, length, status);
+    if (IsChannelType(type)) channel_ = MakeSequenceChannel(maximum < 0, type, length, status);
   } else {
     status = cErrNotSupported;
   }
-  channelType_ = channel_ != nullptr ? type : 0;
+  channelType_ = static_cast<std::uint8_t>(channel_ != nullptr ? type : 0);
 }
 
 void ToChaHolderCv::Create(ToInstCv& owner, std::int32_t number, std::int32_t& status) {
@@ -94,16 +103,9 @@ void ToChaHolderCv::Create(ToInstCv& owner, std::int32_t number, std::int32_t& s
 }
 
 void ToChaHolderCv::Clear() {
-  ToChaBaseCv::Destroy(channel_);
-  channel_ = nullptr;
+  DestroyChannel();
   attribute_ = nullptr;
   channelType_ = 0;
-}
-
-std::int32_t ToChaHolderCv::GetDataType() const { return attribute_ != nullptr ? attribute_->DataType() : 0; }
-
-std::int32_t ToChaHolderCv::GetSequenceFlag() const {
-  return attribute_ != nullptr ? attribute_->SequenceFlag() : 0;
 }
 
 WideString ToChaHolderCv::GetAttributeName() const {
@@ -184,11 +186,11 @@ std::int32_t ToChaHolderCv::Fill(const void* value, std::int32_t dataType, std::
   });
 }
 
-std::int32_t ToChaHolderCv::SetString(std::int32_t position, const WideString& text) {
+std::int32_t ToChaHolderCv::SetString(std::int32_t position, WideString text) {
   if (channel_ == nullptr) return cErrOk;
   ToChaAbsCv<WideString>* channel = GetTypedChannel<WideString>();
   if (channel == nullptr) return cErrDataType;
-  return ChannelGuarded([&] { return channel->SetValue(position, text); });
+  return ChannelGuarded([&] { return channel->SetValue(position, std::move(text)); });
 }
 
 std::int32_t ToChaHolderCv::SetTime(std::int32_t position, const Corvane::ToTimeCv& time) {

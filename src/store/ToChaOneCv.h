@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 #include <type_traits>
 #include <utility>
 
@@ -11,8 +12,15 @@
 template <typename T>
 class ToChaOneCv final : public ToChaAbsCv<T> {
  public:
-  // No value: the flag is 0, the value zero, none, empty or unset.
-  ToChaOneCv() : value_(), set_(0) {}
+  // No value: the flag is 0. The element itself is made by the first write,
+  // so that a channel of a text costs no buffer until it holds one; until
+  // then it reads as a default element (zero, none, empty or unset).
+  ToChaOneCv() noexcept : set_(0), made_(false) {}
+  // Takes the other's element; the channel holder moves channels made in its
+  // own room this way.
+  ToChaOneCv(ToChaOneCv&& other) noexcept : set_(other.set_), made_(other.made_) {
+    if (made_) new (&value_) T(std::move(other.value_));
+  }
 
   void DeletingDestructor(unsigned int flags) override {
     if (flags & 1u) {
@@ -35,7 +43,7 @@ class ToChaOneCv final : public ToChaAbsCv<T> {
 
   std::int32_t SetValue(std::int32_t position, T value) override {
     if (position != 1) return cErrOutOfRange;
-    value_ = std::move(value);
+    Keep(std::move(value));
     set_ = 1;
     return cErrOk;
   }
@@ -44,7 +52,7 @@ class ToChaOneCv final : public ToChaAbsCv<T> {
     if (position != 1) return cErrOutOfRange;
     if (set_ == 0) return cErrValueNotSet;
     return ChannelGuarded([&] {
-      value = value_;
+      CopyOut(value);
       return static_cast<std::int32_t>(cErrOk);
     });
   }
@@ -53,7 +61,7 @@ class ToChaOneCv final : public ToChaAbsCv<T> {
     if (start != 1 || count != 1) return cErrOutOfRange;
     return ChannelGuarded([&] {
       T copy(buffer[0]);
-      value_ = std::move(copy);
+      Keep(std::move(copy));
       set_ = 1;
       return static_cast<std::int32_t>(cErrOk);
     });
@@ -63,7 +71,7 @@ class ToChaOneCv final : public ToChaAbsCv<T> {
     if (start != 1 || count != 1) return cErrOutOfRange;
     return ChannelGuarded([&] {
       if (set_ != 0) {
-        buffer[0] = value_;
+        CopyOut(buffer[0]);
       } else if (this->IsReference()) {
         buffer[0] = T();
       }
@@ -77,10 +85,36 @@ class ToChaOneCv final : public ToChaAbsCv<T> {
   void SetValid(std::int32_t) override { set_ = 1; }
 
  private:
-  ~ToChaOneCv() = default;
+  ~ToChaOneCv() {
+    if (made_) value_.~T();
+  }
 
-  T value_;
+  void Keep(T&& value) noexcept {
+    static_assert(std::is_nothrow_move_constructible<T>::value && std::is_nothrow_move_assignable<T>::value,
+                  "elements move without failing");
+    if (made_) {
+      value_ = std::move(value);
+    } else {
+      new (&value_) T(std::move(value));
+      made_ = true;
+    }
+  }
+
+  // May throw std::bad_alloc for a text.
+  void CopyOut(T& out) const {
+    if (made_) {
+      out = value_;
+    } else {
+      out = T();
+    }
+  }
+
+  union {
+    T value_;
+  };
   std::int16_t set_;
+  // Whether value_ holds an element.
+  bool made_;
 };
 
 #define OSTREVO_CHANNEL_EXTERN_ONE(c) extern template class ToChaOneCv<ChannelElement<c>::Type>;

@@ -32,6 +32,7 @@ ToEntityCv::ToEntityCv(const WideString& name, ToStructureCv* model)
     throw kx::pvl::BadAllocation();
   }
   instanceCapacity_ = reserve;
+  instanceRoom_ = static_cast<std::int32_t>(bytes / sizeof(ToInstCv*));
   removedCapacity_ = reserve;
 }
 
@@ -84,19 +85,11 @@ bool ToEntityCv::ReachesBySub(const ToEntityCv* entity) const {
   return entity != nullptr && Reaches(entity, false, ++g_walks);
 }
 
-std::int32_t ToEntityCv::CountAttributes() { return attributeCount_; }
-
 const WideString& ToEntityCv::GetStoredName() { return storedName_; }
-
-ToAttributeCv* ToEntityCv::AttributeAt(std::int32_t position) {
-  return position >= 1 && position <= attributeCount_ ? attributes_[position - 1] : nullptr;
-}
 
 std::int32_t ToEntityCv::FindAttributeIndex(const WideString& storedName) {
   return attributeIndex_.Find(storedName, model_->GetCaseFlag());
 }
-
-ToStructureCv* ToEntityCv::GetStructure() { return model_; }
 
 std::int32_t ToEntityCv::CountSubEntities() { return subCount_; }
 
@@ -111,8 +104,6 @@ ToEntityCv* ToEntityCv::LastSuperEntity() {
 WideString ToEntityCv::GetSchemaName() { return schemaName_; }
 
 void ToEntityCv::SetAbstract(std::int32_t value) { abstract_ = value; }
-
-std::int32_t ToEntityCv::IsAbstract() { return abstract_; }
 
 ToEntityCv* ToEntityCv::GetSuperEntity(std::int32_t position) const {
   return position >= 1 && position <= superCount_ ? superEntities_[position - 1] : nullptr;

@@ -33,11 +33,13 @@ class ToEntityCv final : public Corvane::ToIEntityImpCv {
   bool IsDerivedFrom(Corvane::IEntityCv* entity) override;
   std::int32_t IndexOfAttribute(Corvane::IAttributeCv* attribute) override;
   void DeletingDestructor(unsigned int flags) override;
-  std::int32_t CountAttributes() override;
+  std::int32_t CountAttributes() override { return attributeCount_; }
   const WideString& GetStoredName() override;
-  ToAttributeCv* AttributeAt(std::int32_t position) override;
+  ToAttributeCv* AttributeAt(std::int32_t position) override {
+    return position >= 1 && position <= attributeCount_ ? attributes_[position - 1] : nullptr;
+  }
   std::int32_t FindAttributeIndex(const WideString& storedName) override;
-  ToStructureCv* GetStructure() override;
+  ToStructureCv* GetStructure() override { return model_; }
   std::int32_t AddAttributeCopy(ToAttributeCv* attribute) override;
   std::int32_t AddEnumAttribute(const WideString& name, Corvane::IEnumCv* enumeration,
                                 std::int32_t sequenceFlag, std::int32_t minimum,
@@ -54,7 +56,7 @@ class ToEntityCv final : public Corvane::ToIEntityImpCv {
   std::int32_t RemoveAttribute(const WideString& storedName) override;
   WideString GetSchemaName() override;
   void SetAbstract(std::int32_t value) override;
-  std::int32_t IsAbstract() override;
+  std::int32_t IsAbstract() override { return abstract_; }
 
   // The graph. An entity that is already listed gives cErrDuplicate; a link that would make an entity
   // its own ancestor is refused (32 for a super-, 33 for a sub-entity), so every walk up or down ends.
@@ -167,6 +169,8 @@ class ToEntityCv final : public Corvane::ToIEntityImpCv {
                             std::int32_t& count) const;
   ToInstCv* GetInstance(std::int32_t position) const;
   std::int32_t FindInstanceIndex(const ToInstCv* instance) const;
+  // Whether the instance is in the instance list or the removed list; compares pointers only.
+  bool HoldsInstance(const ToInstCv* instance) const;
   // Through the index of positions by id: the same answer as a scan, as ids are never reused.
   ToInstCv* FindInstanceById(std::int32_t id) const;
   // A new[] copy of the list (the caller deletes it), null when it is empty.
@@ -227,6 +231,9 @@ class ToEntityCv final : public Corvane::ToIEntityImpCv {
   ToInstCv** instances_ = nullptr;
   std::int32_t instanceCount_ = 0;
   std::int32_t instanceCapacity_ = 0;
+  // The entries instances_ has room for, at least the capacity: the block grows by doubling beneath
+  // the capacity's steps, so that a long list is not copied again at every step.
+  std::int32_t instanceRoom_ = 0;
   ToInstCv** removedInstances_ = nullptr;
   std::int32_t removedCount_ = 0;
   std::int32_t removedCapacity_ = 0;
@@ -269,8 +276,8 @@ class ToEntityCv final : public Corvane::ToIEntityImpCv {
   static bool PassesFilter(ToFilterCv* filter, ToInstCv* instance);
   // Reports the instance leaving a list to the model's callback.
   void Report(ToInstCv* instance, std::int32_t event) const;
-  // Makes room for one more entry of an instance list; false when it cannot grow.
-  bool ReserveInstance(ToInstCv**& list, std::int32_t count, std::int32_t& capacity);
+  // Makes room for one more entry of the instance list; false when it cannot grow.
+  bool ReserveInstance();
   // The instance now stands at the position of the instance list (0: it left the list).
   void SetPosition(const ToInstCv* instance, std::int32_t position);
 

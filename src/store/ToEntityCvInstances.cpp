@@ -54,16 +54,27 @@ void ToEntityCv::Report(ToInstCv* instance, std::int32_t event) const {
   }
 }
 
-bool ToEntityCv::ReserveInstance(ToInstCv**& list, std::int32_t count, std::int32_t& capacity) {
-  if (count < capacity) return true;
+bool ToEntityCv::ReserveInstance() {
+  if (instanceCount_ < instanceCapacity_) return true;
   const std::int64_t step = std::max<std::int32_t>(model_->InstanceGrowthStep(), 1);
-  const std::int64_t grown = std::min<std::int64_t>(static_cast<std::int64_t>(capacity) + step, INT32_MAX);
-  const std::uint64_t bytes = static_cast<std::uint64_t>(grown) * sizeof(ToInstCv*);
-  if (grown <= count || bytes > 0xFFFFFFFFu) return false;
-  void* block = kx::pvl::ReallocateNoThrow(list, static_cast<std::uint32_t>(bytes));
-  if (block == nullptr) return false;
-  list = static_cast<ToInstCv**>(block);
-  capacity = static_cast<std::int32_t>(grown);
+  const std::int64_t grown = std::min<std::int64_t>(static_cast<std::int64_t>(instanceCapacity_) + step, INT32_MAX);
+  if (grown <= instanceCount_) return false;
+  if (grown > instanceRoom_) {
+    const std::int64_t most = std::min<std::int64_t>(INT32_MAX, 0xFFFFFFFFu / sizeof(ToInstCv*));
+    if (grown > most) return false;
+    const std::int64_t doubled = std::min<std::int64_t>(2 * static_cast<std::int64_t>(instanceRoom_), most);
+    // The doubled block when it can be had, else just the grown capacity.
+    std::int64_t room = std::max(grown, doubled);
+    void* block = kx::pvl::ReallocateNoThrow(instances_, static_cast<std::uint32_t>(room * sizeof(ToInstCv*)));
+    if (block == nullptr && room > grown) {
+      room = grown;
+      block = kx::pvl::ReallocateNoThrow(instances_, static_cast<std::uint32_t>(room * sizeof(ToInstCv*)));
+    }
+    if (block == nullptr) return false;
+    instances_ = static_cast<ToInstCv**>(block);
+    instanceRoom_ = static_cast<std::int32_t>(room);
+  }
+  instanceCapacity_ = static_cast<std::int32_t>(grown);
   return true;
 }
 
@@ -76,7 +87,7 @@ void ToEntityCv::SetPosition(const ToInstCv* instance, std::int32_t position) {
 
 std::int32_t ToEntityCv::AddInstance(ToInstCv* instance) {
   if (instance == nullptr || nextId_ == INT32_MAX) return 0;
-  if (!ReserveInstance(instances_, instanceCount_, instanceCapacity_)) return 0;
+  if (!ReserveInstance()) return 0;
   try {
     positionById_.push_back(instanceCount_ + 1);
   } catch (const std::bad_alloc&) {
@@ -90,11 +101,8 @@ std::int32_t ToEntityCv::AddInstance(ToInstCv* instance) {
 ToInstCv* ToEntityCv::CreateInstance(std::int32_t& status) {
   status = cErrInstanceNotFound;
   if (abstract_ != 0) return nullptr;
-  ToInstCv* instance = new (std::nothrow) ToInstCv(this, status);
-  if (instance == nullptr) {
-    status = cErrInstanceNotFound;
-    return nullptr;
-  }
+  ToInstCv* instance = ToInstCv::Create(this, status);
+  if (instance == nullptr) return nullptr;
   if (status != cErrOk) {
     ToInstCv::Destroy(instance);
     return nullptr;
@@ -274,6 +282,11 @@ std::int32_t ToEntityCv::FindInstanceIndex(const ToInstCv* instance) const {
   return 0;
 }
 
+bool ToEntityCv::HoldsInstance(const ToInstCv* instance) const {
+  if (FindInstanceIndex(instance) != 0) return true;
+  return std::find(removedInstances_, removedInstances_ + removedCount_, instance) != removedInstances_ + removedCount_;
+}
+
 ToInstCv* ToEntityCv::FindInstanceById(std::int32_t id) const {
   const std::int64_t index = static_cast<std::int64_t>(id) - kFirstId;
   if (index < 0 || index >= static_cast<std::int64_t>(positionById_.size())) return nullptr;
@@ -292,7 +305,7 @@ std::int32_t ToEntityCv::RestoreInstance(ToInstCv* instance) {
   ToInstCv** end = removedInstances_ + removedCount_;
   ToInstCv** found = std::find(removedInstances_, end, instance);
   if (found == end || instance == nullptr) return cErrInstanceNotFound;
-  if (!ReserveInstance(instances_, instanceCount_, instanceCapacity_)) return cErrOutOfMemory;
+  if (!ReserveInstance()) return cErrOutOfMemory;
   Report(instance, kRestored);
   instances_[instanceCount_++] = instance;
   SetPosition(instance, instanceCount_);

@@ -1,5 +1,9 @@
 #include "store/ToInstCv.h"
 
+#include <cstddef>
+#include <new>
+
+#include "kx/pvl/Allocation.h"
 #include "store/ToAttributeCv.h"
 #include "store/ToChaHolderCv.h"
 #include "store/ToEntityCv.h"
@@ -9,33 +13,57 @@
 #include "values/DataTypeNames.h"
 #include "values/StatusCodes.h"
 
+namespace {
+
+// The store follows the instance in the block of ToInstCv::Create.
+constexpr std::size_t StoreOffset(std::size_t alignment) { return (sizeof(ToInstCv) + alignment - 1) / alignment * alignment; }
+
+}  // namespace
+
 ToInstCv::ToInstCv(ToEntityCv* entity, std::int32_t& status) : entity_(entity) {
   status = cErrInstanceNotFound;
-  store_ = new (std::nothrow) ToInstInCv(this, status);
-  if (store_ == nullptr) {
-    status = cErrInstanceNotFound;
-    return;
-  }
-  if (status != cErrOk) return;
-  id_ = entity->AddInstance(this);
+  store_ = ToInstInCv::Create(this, status);
+  if (store_ != nullptr) Register(status);
+}
+
+ToInstCv::ToInstCv(ToEntityCv* entity, void* storeMemory, std::int32_t& status) : entity_(entity) {
+  store_ = ToInstInCv::MakeIn(storeMemory, this);
+  storeInBlock_ = true;
+  Register(status);
+}
+
+void ToInstCv::Register(std::int32_t& status) {
+  status = cErrOk;
+  id_ = entity_->AddInstance(this);
   if (id_ == 0) status = cErrOutOfMemory;
 }
 
+ToInstCv* ToInstCv::Create(ToEntityCv* entity, std::int32_t& status) {
+  status = cErrInstanceNotFound;
+  const std::size_t storeAt = StoreOffset(ToInstInCv::kBlockAlignment);
+  const std::uint32_t storeBytes = ToInstInCv::BlockBytes(*entity);
+  if (storeBytes == 0 || storeBytes > 0xFFFFFFFFu - storeAt) {
+    status = cErrOutOfMemory;
+    return nullptr;
+  }
+  void* block = kx::pvl::AllocateNoThrow(static_cast<std::uint32_t>(storeAt + storeBytes));
+  if (block == nullptr) return nullptr;
+  return ::new (block) ToInstCv(entity, static_cast<unsigned char*>(block) + storeAt, status);
+}
+
 void ToInstCv::DeleteStore() {
-  ToInstAbstractCv::Destroy(store_);
+  if (store_ != nullptr) store_->DeletingDestructor(storeInBlock_ ? 0u : 1u);
   store_ = nullptr;
 }
 
 void ToInstCv::Destroy(ToInstCv* instance) {
   if (instance == nullptr) return;
-  if (instance->store_ != nullptr) {
-    instance->store_->ReleaseReferences();
-    // Every value elsewhere that points here becomes unset and none.
-    instance->GetModel()->GetReferenceIndex().TakeReferrers(
-        instance, [instance](ToInstCv* referrer, std::int32_t number) {
-          if (referrer->store_ != nullptr) referrer->store_->ClearReferencesTo(number, instance);
-        });
-  }
+  if (instance->store_ != nullptr) instance->store_->ReleaseReferences();
+  // Every value elsewhere that points here becomes unset and none.
+  instance->GetModel()->GetReferenceIndex().TakeReferrers(
+      instance, [instance](ToInstCv* referrer, std::int32_t number) {
+        if (referrer->store_ != nullptr) referrer->store_->ClearReferencesTo(number, instance);
+      });
   instance->DeleteStore();
   delete instance;
 }

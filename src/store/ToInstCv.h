@@ -8,6 +8,7 @@
 #include "store/ChannelTypes.h"
 #include "store/ToFilterCv.h"
 #include "store/ToInstAbstractCv.h"
+#include "store/ToReferrerSetCv.h"
 #include "util/TaskAllocator.h"
 #include "values/ToTimeCv.h"
 
@@ -20,9 +21,13 @@ class ToStructureCv;
 // Made, owned and deleted by its entity (ToEntityCv::CreateInstance and the deletions).
 class ToInstCv : public TaskAllocated {
  public:
-  // Status 34 when the store cannot be allocated, 81 when its arrays or the registration with the
-  // entity cannot be had, else 0 with the id the entity handed out.
+  // Status 34 when the store cannot be allocated, 81 when it would be too large or the registration
+  // with the entity cannot be had, else 0 with the id the entity handed out.
   ToInstCv(ToEntityCv* entity, std::int32_t& status);
+  // The same, with the store in the instance's own block: one allocation for both. Null, with status
+  // 34, when the block cannot be allocated (81 when it would be too large); otherwise the status as
+  // the constructor sets it.
+  static ToInstCv* Create(ToEntityCv* entity, std::int32_t& status);
   ToInstCv(const ToInstCv&) = delete;
   ToInstCv& operator=(const ToInstCv&) = delete;
 
@@ -188,10 +193,15 @@ class ToInstCv : public TaskAllocated {
 
   // The value store itself, for the members beside its slots.
   ToInstInCv* Store() const { return store_; }
+  // Who refers to this instance: kept by the reverse index of the model (ToReferenceIndexCv) alone.
+  ToReferrerSetCv& Referrers() const { return referrers_; }
 
  private:
+  ToInstCv(ToEntityCv* entity, void* storeMemory, std::int32_t& status);
   // Destroyed through Destroy alone.
   ~ToInstCv() = default;
+  // Takes the id from the entity: status 0, or 81 when it cannot register.
+  void Register(std::int32_t& status);
 
   template <typename T>
   static constexpr std::int32_t TypeCode() {
@@ -208,4 +218,8 @@ class ToInstCv : public TaskAllocated {
   ToInstInCv* store_ = nullptr;
   std::uint16_t flags_ = 0;
   std::int32_t external_ = 0;
+  // Whether store_ lives in the instance's block (Create) rather than in one of its own.
+  bool storeInBlock_ = false;
+  // Bookkeeping of the index, not a value of the instance.
+  mutable ToReferrerSetCv referrers_;
 };

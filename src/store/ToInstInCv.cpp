@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "kx/pvl/Allocation.h"
 #include "store/ToAttributeCv.h"
 #include "store/ToChaBlockCv.h"
 #include "store/ToChaHolderCv.h"
@@ -16,11 +17,15 @@
 #include "store/ToInstCv.h"
 #include "store/ToReferenceIndexCv.h"
 #include "store/ToStructureCv.h"
+#include "util/TaskAllocator.h"
 #include "values/StatusCodes.h"
 
 namespace {
 
 typedef ToChaAbsCv<ToInstCv*> ReferenceChannel;
+
+// Reference writes of up to this many values need no buffer from the allocator.
+constexpr std::int32_t kFewReferences = 16;
 
 template <typename T>
 using TaskVector = std::vector<T, TaskAllocator<T>>;
@@ -103,46 +108,70 @@ double AsDouble(const Corvane::ToTimeCv& value) { return value.ToDouble(); }
 double AsDouble(const WideString& value) { return static_cast<double>(value.Length()); }
 double AsDouble(ToInstCv* const&) { return 0.0; }
 
+// The block of a store: the store, its holders, its flags, then the rooms of the single values.
+constexpr std::size_t kHoldersAt =
+    (sizeof(ToInstInCv) + alignof(ToChaHolderCv) - 1) / alignof(ToChaHolderCv) * alignof(ToChaHolderCv);
+
+std::uint64_t RoomsAt(std::uint64_t n) {
+  const std::uint64_t flagsEnd = kHoldersAt + n * (sizeof(ToChaHolderCv) + 1);
+  return (flagsEnd + kOneChannelAlign - 1) / kOneChannelAlign * kOneChannelAlign;
+}
+
 }  // namespace
 
-ToInstInCv::ToInstInCv(ToInstCv* owner, std::int32_t& status) : owner_(owner) {
-  const std::int32_t n = owner->GetEntity()->CountAttributes();
-  status = cErrOk;
-  if (n <= 0) return;
-  const std::uint64_t holderBytes = static_cast<std::uint64_t>(n) * sizeof(ToChaHolderCv);
-  if (holderBytes > 0xFFFFFFFFu) {
-    status = cErrOutOfMemory;
-    return;
-  }
-  modified_ = static_cast<unsigned char*>(kx::pvl::AllocateNoThrow(static_cast<std::uint32_t>(n)));
-  void* block = kx::pvl::AllocateNoThrow(static_cast<std::uint32_t>(holderBytes));
-  if (modified_ == nullptr || block == nullptr) {
-    kx::pvl::Free(modified_);
-    kx::pvl::Free(block);
-    modified_ = nullptr;
-    status = cErrOutOfMemory;
-    return;
-  }
-  holders_ = static_cast<ToChaHolderCv*>(block);
-  for (std::int32_t i = 0; i < n; ++i) {
-    new (holders_ + i) ToChaHolderCv();
-    modified_[i] = 0;
-  }
-  count_ = static_cast<std::uint32_t>(n);
+const std::size_t ToInstInCv::kBlockAlignment =
+    alignof(ToInstInCv) > alignof(ToChaHolderCv) ? alignof(ToInstInCv) : alignof(ToChaHolderCv);
+
+std::uint32_t ToInstInCv::BlockBytes(ToEntityCv& entity) {
+  const std::int32_t attributes = entity.CountAttributes();
+  const std::uint64_t n = attributes > 0 ? static_cast<std::uint64_t>(attributes) : 0;
+  std::uint64_t bytes = RoomsAt(n);
+  for (std::int32_t number = 1; number <= attributes; ++number) bytes += ToChaHolderCv::RoomFor(*entity.AttributeAt(number));
+  return bytes <= 0xFFFFFFFFu ? static_cast<std::uint32_t>(bytes) : 0;
 }
+
+ToInstInCv* ToInstInCv::MakeIn(void* memory, ToInstCv* owner) noexcept {
+  ToEntityCv& entity = *owner->GetEntity();
+  const std::int32_t attributes = entity.CountAttributes();
+  const std::uint32_t n = attributes > 0 ? static_cast<std::uint32_t>(attributes) : 0;
+  unsigned char* block = static_cast<unsigned char*>(memory);
+  ToChaHolderCv* holders = reinterpret_cast<ToChaHolderCv*>(block + kHoldersAt);
+  unsigned char* modified = block + kHoldersAt + static_cast<std::size_t>(n) * sizeof(ToChaHolderCv);
+  unsigned char* room = block + RoomsAt(n);
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const std::size_t bytes = ToChaHolderCv::RoomFor(*entity.AttributeAt(static_cast<std::int32_t>(i + 1)));
+    new (holders + i) ToChaHolderCv(room, bytes);
+    room += bytes;
+    modified[i] = 0;
+  }
+  return new (block) ToInstInCv(owner, holders, modified, n);
+}
+
+ToInstInCv* ToInstInCv::Create(ToInstCv* owner, std::int32_t& status) {
+  const std::uint32_t bytes = BlockBytes(*owner->GetEntity());
+  if (bytes == 0) {
+    status = cErrOutOfMemory;
+    return nullptr;
+  }
+  void* block = kx::pvl::AllocateNoThrow(bytes);
+  if (block == nullptr) {
+    status = cErrInstanceNotFound;
+    return nullptr;
+  }
+  status = cErrOk;
+  return MakeIn(block, owner);
+}
+
+ToInstInCv::ToInstInCv(ToInstCv* owner, ToChaHolderCv* holders, unsigned char* modified, std::uint32_t count) noexcept
+    : owner_(owner), holders_(holders), modified_(modified), count_(count) {}
 
 ToInstInCv::~ToInstInCv() {
   for (std::uint32_t i = 0; i < count_; ++i) holders_[i].~ToChaHolderCv();
-  kx::pvl::Free(holders_);
-  kx::pvl::Free(modified_);
 }
 
 void ToInstInCv::DeletingDestructor(unsigned int flags) {
-  if ((flags & 1u) != 0) {
-    delete this;
-  } else {
-    this->~ToInstInCv();
-  }
+  this->~ToInstInCv();
+  if ((flags & 1u) != 0) kx::pvl::Free(this);
 }
 
 std::int32_t ToInstInCv::GetAttributeDataType(std::int32_t number) {
@@ -153,12 +182,19 @@ std::int32_t ToInstInCv::MakeChannel(std::int32_t number) {
   if (!InStore(number)) return cErrNoChannel;
   ToChaHolderCv& holder = holders_[number - 1];
   std::int32_t status = cErrOk;
-  if (!holder.HasChannel()) holder.Create(*owner_, number, status);
+  if (!holder.HasChannel()) holder.Create(*owner_->GetEntity(), number, status);
   return status;
 }
 
 ToChaHolderCv* ToInstInCv::GetHolder(std::int32_t number) {
-  return MakeChannel(number) == cErrOk ? &holders_[number - 1] : nullptr;
+  if (!InStore(number)) return nullptr;
+  ToChaHolderCv& holder = holders_[number - 1];
+  if (!holder.HasChannel()) {
+    std::int32_t status = cErrOk;
+    holder.Create(*owner_->GetEntity(), number, status);
+    if (status != cErrOk) return nullptr;
+  }
+  return &holder;
 }
 
 std::int32_t ToInstInCv::GetChannelLength(std::int32_t number) {
@@ -319,8 +355,10 @@ bool ToInstInCv::AcceptsTarget(ToChaHolderCv& holder, const ToInstCv* target) co
   ToAttributeCv* attribute = holder.GetAttribute();
   const std::int32_t targets = attribute->CountTargets();
   if (targets == 0) return true;
+  ToEntityCv* entity = target->GetEntity();
   for (std::int32_t k = 1; k <= targets; ++k) {
-    if (target->GetEntity()->IsDerivedFrom(attribute->TargetAt(k))) return true;
+    ToEntityCv* accepted = attribute->TargetAt(k);
+    if (entity == accepted || entity->IsDerivedFrom(accepted)) return true;
   }
   return false;
 }
@@ -333,8 +371,12 @@ std::int32_t ToInstInCv::SetReferences(ToChaHolderCv& holder, std::int32_t numbe
   ReferenceChannel& channel = *ReferencesOf(holder);
   std::int32_t added = 0;
   try {
-    TaskVector<ToInstCv*> old(static_cast<std::size_t>(count));
-    std::int32_t code = count > 0 ? channel.GetValues(start, count, old.data()) : cErrOk;
+    // The values written over, read first; a few fit on the stack.
+    ToInstCv* few[kFewReferences];
+    TaskVector<ToInstCv*> many;
+    if (count > kFewReferences) many.resize(static_cast<std::size_t>(count));
+    ToInstCv** old = count > kFewReferences ? many.data() : few;
+    std::int32_t code = count > 0 ? channel.GetValues(start, count, old) : cErrOk;
     if (code != cErrOk) return code;
     for (; added < count; ++added) {
       if (ToInstCv* target = buffer[added]) IndexOf(target).Add(target, owner_, number);
@@ -346,8 +388,8 @@ std::int32_t ToInstInCv::SetReferences(ToChaHolderCv& holder, std::int32_t numbe
       }
       return code;
     }
-    for (ToInstCv* target : old) {
-      if (target != nullptr) IndexOf(target).Remove(target, owner_, number);
+    for (std::int32_t i = 0; i < count; ++i) {
+      if (ToInstCv* target = old[i]) IndexOf(target).Remove(target, owner_, number);
     }
     return cErrOk;
   } catch (const std::bad_alloc&) {

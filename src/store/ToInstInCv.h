@@ -2,22 +2,33 @@
 // that its entity had when the store was made.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
 #include "store/ToInstAbstractCv.h"
-#include "util/TaskAllocator.h"
 
 class ToChaHolderCv;
+class ToEntityCv;
 class ToInstCv;
 
 // Reference channels are changed only through the store: it keeps the model's reverse index of
 // references exact, and an unset reference position always holds none, so that no set, cleared or
 // moved position can bring back a pointer to a deleted instance.
-class ToInstInCv final : public ToInstAbstractCv, public TaskAllocated {
+// The store, its holders and its flags are one block from the task allocator.
+class ToInstInCv final : public ToInstAbstractCv {
  public:
-  // Status 0, or 81 when the holders or the flags cannot be allocated.
-  ToInstInCv(ToInstCv* owner, std::int32_t& status);
+  // A store for every attribute the owner's entity has now: status 0; null with status 34 when the
+  // block cannot be allocated, 81 when it would be too large.
+  static ToInstInCv* Create(ToInstCv* owner, std::int32_t& status);
+  // The bytes of a store for the entity's attributes as they are now, 0 when it would be too large: the
+  // holders, the flags and the room of each single value. A store placed in memory of one's own starts
+  // at a multiple of kBlockAlignment.
+  static std::uint32_t BlockBytes(ToEntityCv& entity);
+  static const std::size_t kBlockAlignment;
+  // A store made in such memory, for the same attributes; slot 0 with flags 0 destroys it and leaves
+  // the memory to its owner.
+  static ToInstInCv* MakeIn(void* memory, ToInstCv* owner) noexcept;
 
   void DeletingDestructor(unsigned int flags) override;
   std::int32_t GetAttributeDataType(std::int32_t number) override;
@@ -75,6 +86,7 @@ class ToInstInCv final : public ToInstAbstractCv, public TaskAllocated {
   void ClearReferencesTo(std::int32_t number, const ToInstCv* target) noexcept;
 
  private:
+  ToInstInCv(ToInstCv* owner, ToChaHolderCv* holders, unsigned char* modified, std::uint32_t count) noexcept;
   ~ToInstInCv();
 
   std::pair<double, double> Extremes(std::int32_t number);

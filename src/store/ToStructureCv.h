@@ -307,5 +307,5 @@ class ToStructureCv final : public Corvane::ToIModelImpCv {
   // Its markers and formats are options 11 to 19, 21 to 28, 41 and 42.
   ToValueConverterCv converter_;
   // Outlives the entities, whose instances leave it as they are deleted.
-  ToReferenceIndexCv referenceIndex_;
+  ToReferenceIndexCv referenceIndex_{*this};
 };

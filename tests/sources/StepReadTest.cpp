@@ -122,6 +122,38 @@ TEST_F(StepReadTest, AtMost19StarsWait) {
   EXPECT_EQ(ReadData("#1=NARROW(" + repeat("*,", 20) + repeat("5,", 20) + "9);\n"), cErrFailed);
 }
 
+// References resolve to the first instance of their number however the numbers run: densely, far
+// apart, or at the ends of the number range.
+TEST_F(StepReadTest, ReferencesResolveForAnyNumbering) {
+  const char* kExpected =
+      "node #1: label=\"ten\" next=node#2 peers=[node#3,node#1]\n"
+      "node #2: label=\"twenty\" next=node#1 peers=[]\n"
+      "node #3: label=\"thirty\" next=- peers=[node#2,node#2]\n"
+      "node #4: label=\"zero\" next=- peers=[]\n"
+      "node #5: label=\"second twenty\" next=node#2 peers=[]\n";
+  const struct {
+    const char* a;
+    const char* b;
+    const char* c;
+    const char* missing;
+  } numberings[] = {
+      {"1", "2", "3", "4"},
+      {"10", "2000000", "300000", "99"},
+      {"2147483647", "1", "1073741824", "5"},
+  };
+  for (const auto& n : numberings) {
+    model_ = model_test::NewModel();
+    ASSERT_EQ(ReadPath(FixturePath("step.exp")), cErrOk);
+    const std::string a = std::string("#") + n.a, b = std::string("#") + n.b, c = std::string("#") + n.c;
+    const std::string data = a + "=NODE('ten'," + b + ",(" + c + "," + a + ",#0,#" + n.missing + "));\n" + b +
+                             "=NODE('twenty'," + a + ",());\n" + c + "=NODE('thirty',$,(" + b + "," + b +
+                             "));\n#0=NODE('zero',#0,(#0));\n" + b + "=NODE('second twenty'," + b + ",());\n";
+    ASSERT_EQ(ReadData(data), cErrOk) << n.a << "\n" << output_;
+    const std::string printed = step_test::PrintInstances(*model_, false);
+    EXPECT_EQ(printed.substr(0, printed.find("FILE_")), kExpected) << n.a;
+  }
+}
+
 // As a first read leaves it: the instances made so far and the cache with its rows.
 TEST_F(StepReadTest, AnAbortedReadLeavesTheCacheWithItsRows) {
   ASSERT_EQ(ReadData("#7=NODE('a',#9,(#7));\n#9=X();\n"), cErrFailed);

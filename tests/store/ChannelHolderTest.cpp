@@ -296,6 +296,49 @@ TEST_F(ChannelHolderTest, ForwardsLengthAndValidity) {
   EXPECT_EQ(moved.GetLength(), 3);
 }
 
+// A single value made in the room a store gives its holder moves with the
+// holder, out to the free store; one made without room moves as it is.
+TEST_F(ChannelHolderTest, MovesSingleValuesWithTheHolder) {
+  const std::int32_t number = Add(dtText, 0, 0, 0);
+  const std::size_t needed = ToChaHolderCv::RoomFor(*entity_->AttributeAt(number));
+  ASSERT_GE(needed, sizeof(ToChaOneCv<WideString>));
+  ASSERT_LT(needed, sizeof(ToChaOneCv<WideString>) + kOneChannelAlign);
+  alignas(kOneChannelAlign) unsigned char room[64];
+  ASSERT_LE(needed, sizeof room);
+  const long before = platform::TaskAllocLiveBlocks();
+  {
+    ToChaHolderCv roomy(room, needed);
+    std::int32_t status = -1;
+    roomy.Create(*entity_, number, status);
+    ASSERT_EQ(status, cErrOk);
+    EXPECT_EQ(static_cast<void*>(roomy.GetChannel()), static_cast<void*>(room));
+    ASSERT_EQ(roomy.SetString(1, W("kept text")), cErrOk);
+    ToChaHolderCv moved(std::move(roomy));
+    EXPECT_FALSE(roomy.HasChannel());
+    EXPECT_EQ(roomy.GetAttribute(), nullptr);
+    EXPECT_NE(static_cast<void*>(moved.GetChannel()), static_cast<void*>(room));
+    WideString back;
+    ASSERT_EQ(moved.GetTypedChannel<WideString>()->GetValue(1, back), cErrOk);
+    EXPECT_TRUE(back == W("kept text"));
+    ToChaHolderCv again(std::move(moved));
+    ASSERT_EQ(again.GetTypedChannel<WideString>()->GetValue(1, back), cErrOk);
+    EXPECT_TRUE(back == W("kept text"));
+
+    // Room too small for the attribute's element: the value goes to the free store.
+    ToChaHolderCv cramped(room, 8);
+    cramped.Create(*entity_, number, status);
+    ASSERT_EQ(status, cErrOk);
+    EXPECT_NE(static_cast<void*>(cramped.GetChannel()), static_cast<void*>(room));
+    EXPECT_EQ(KindOf<WideString>(cramped), Kind::kOne);
+    // A set single text that was never written reads as empty.
+    cramped.SetValid(1);
+    back = W("stale");
+    ASSERT_EQ(cramped.GetTypedChannel<WideString>()->GetValue(1, back), cErrOk);
+    EXPECT_EQ(back.Length(), 0u);
+  }
+  EXPECT_EQ(platform::TaskAllocLiveBlocks(), before) << "the texts' buffers are freed with their channels";
+}
+
 // A vector of texts whose initial positions cannot be allocated leaves the
 // holder without a channel, answering 81, and leaks nothing.
 TEST_F(ChannelHolderTest, FailedConstructionKeepsNoChannel) {
