@@ -140,38 +140,54 @@ Road& TheRoad() {
   return road;
 }
 
+// Argument 1 times only the load call and the copy it makes into the host's
+// model; argument 0 the whole cycle, with making and destroying the driver and
+// the host's model (the host double's own teardown is a large part of it).
 void BM_LoadModelThroughTheDriver(benchmark::State& state) {
   Road& road = TheRoad();
+  const bool callOnly = state.range(0) == 1;
   for (auto _ : state) {
+    if (callOnly) state.PauseTiming();
     IPluginInterfaceCv* driver = road.NewBoundDriver();
-    support::HostModel host{WideString(kBaseUri)};
+    auto* host = new support::HostModel{WideString(kBaseUri)};
     ToIntMsgCv status;
     WideString message;
-    road.Export<LoadModelFn>(road.driverModule, "ZAM_102_LoadModel")(driver, &host, &message, 0, &status);
+    if (callOnly) state.ResumeTiming();
+    road.Export<LoadModelFn>(road.driverModule, "ZAM_102_LoadModel")(driver, host, &message, 0, &status);
+    if (callOnly) state.PauseTiming();
     if (status.GetCode() != cErrOk) state.SkipWithError("load failed");
-    benchmark::DoNotOptimize(host.GetEntityCount());
+    benchmark::DoNotOptimize(host->GetEntityCount());
     road.Export<DeleteFn>(road.driverModule, "ZAM_102_DeleteDriverObject")(driver);
+    delete host;
+    if (callOnly) state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * kEntities);
 }
-BENCHMARK(BM_LoadModelThroughTheDriver)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadModelThroughTheDriver)->ArgName("call_only")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // Baseline: the base model and the schema imported into a model of our own,
-// and copied into the host's model, without the driver in between.
+// and copied into the host's model, without the driver in between; the same
+// two measures.
 void BM_ImportAndCopyDirectly(benchmark::State& state) {
   Road& road = TheRoad();
+  const bool callOnly = state.range(0) == 1;
   for (auto _ : state) {
+    if (callOnly) state.PauseTiming();
+    auto* host = new support::HostModel{WideString(kBaseUri)};
+    if (callOnly) state.ResumeTiming();
     ToStructureCv* model = ToStructureCv::Create();
     model->Import(WideString("ASAM"), WideString("29"));
     model->Import(WideString("EXP"), WideString(road.schema.c_str()));
-    support::HostModel host{WideString(kBaseUri)};
-    Corvane::CopyModelInto(model, &host, WideString("ASAM"), WideString("29"));
-    benchmark::DoNotOptimize(host.GetEntityCount());
+    Corvane::CopyModelInto(model, host, WideString("ASAM"), WideString("29"));
+    if (callOnly) state.PauseTiming();
+    benchmark::DoNotOptimize(host->GetEntityCount());
     ToStructureCv::Destroy(model);
+    delete host;
+    if (callOnly) state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * kEntities);
 }
-BENCHMARK(BM_ImportAndCopyDirectly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportAndCopyDirectly)->ArgName("call_only")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 IPluginInstanceCv* FirstSensor(Road& road) {
   road.Export<SetupFn>(road.plugin, "BenchPluginSetup")(road.schema.c_str(), 1, 0);

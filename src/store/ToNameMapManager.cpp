@@ -196,8 +196,13 @@ ToInstCv* ToNameMapManager::FindEntityMappingInstance(Corvane::IEntityCv* entity
 
 Corvane::ToNameMapForAttributes* ToNameMapManager::AttributeMapFor(Corvane::IEntityCv* entity) {
   if (attributeMaps_ == nullptr) return &g_emptyAttributeMap;
+  if (entity == attributeMaps_->lastEntity) return attributeMaps_->lastMap;
   auto it = attributeMaps_->maps.find(entity);
-  if (it != attributeMaps_->maps.end()) return it->second;
+  if (it != attributeMaps_->maps.end()) {
+    attributeMaps_->lastEntity = entity;
+    attributeMaps_->lastMap = it->second;
+    return it->second;
+  }
   OwnedName* mark = names_;
   Corvane::ToNameMapForAttributes* map = nullptr;
   try {
@@ -219,13 +224,16 @@ Corvane::ToNameMapForAttributes* ToNameMapManager::AttributeMapFor(Corvane::IEnt
         }
       }
     }
-    attributeMaps_->maps.emplace(entity, map != nullptr ? map : &g_emptyAttributeMap);
+    if (map == nullptr) map = &g_emptyAttributeMap;
+    attributeMaps_->maps.emplace(entity, map);
+    attributeMaps_->lastEntity = entity;
+    attributeMaps_->lastMap = map;
   } catch (const std::bad_alloc&) {
-    delete map;
+    if (map != &g_emptyAttributeMap) delete map;
     ReleaseNamesAfter(mark);
     return &g_emptyAttributeMap;
   }
-  return map != nullptr ? map : &g_emptyAttributeMap;
+  return map;
 }
 
 bool ToNameMapManager::HasAttributeMapping(Corvane::IEntityCv* entity, const WideString& storedName) {

@@ -120,6 +120,10 @@ class ToNameMapManager {
     // The value position of "alias_names".
     std::int32_t aliasPosition = 1;
     ByEntity maps;
+    // The entity asked last and its map: a copy or a listing asks for the
+    // attributes of one entity in a row. Maps are only added until a reset.
+    const Corvane::IEntityCv* lastEntity = nullptr;
+    Corvane::ToNameMapForAttributes* lastMap = nullptr;
     ToNameMapManager* manager;
   };
 
