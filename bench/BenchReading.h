@@ -1,11 +1,12 @@
 // What the reading benchmarks share: the size of their files, the scanning of a file alone (their
 // baseline), and a console reporter that keeps each run's time per iteration for the table they print
-// at the end.
+// at the end, and the run that sends the figures to standard error.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <iostream>
 #include <map>
 #include <string>
 #include <vector>
@@ -50,5 +51,17 @@ class TableReporter : public benchmark::ConsoleReporter {
   // Seconds per iteration by benchmark name ("ReadStep/10000").
   std::map<std::string, double> seconds;
 };
+
+// Runs the benchmarks with every figure on standard error: the reader reports a file's stray
+// characters (<, >, |) on standard output, as it does for every read, and that goes to /dev/null.
+// False when standard output cannot be redirected.
+inline bool RunToStandardError(TableReporter& reporter, int* argc, char** argv) {
+  benchmark::Initialize(argc, argv);
+  reporter.SetOutputStream(&std::cerr);
+  reporter.SetErrorStream(&std::cerr);
+  if (std::freopen("/dev/null", "w", stdout) == nullptr) return false;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  return true;
+}
 
 }  // namespace bench_reading

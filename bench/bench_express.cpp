@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <map>
 #include <string>
 #include <vector>
@@ -145,14 +144,8 @@ BENCHMARK(ScanSchema)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisec
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  // The reader reports the schema's stray characters (<, >, |) on standard output, as it does for
-  // every read; the figures go to standard error.
   bench_reading::TableReporter reporter;
-  reporter.SetOutputStream(&std::cerr);
-  reporter.SetErrorStream(&std::cerr);
-  if (std::freopen("/dev/null", "w", stdout) == nullptr) return 1;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  if (!bench_reading::RunToStandardError(reporter, &argc, argv)) return 1;
   const int sizes[] = {500, 1000, 2000};
   std::fprintf(stderr, "\n%-9s %9s %12s %12s %14s %14s\n", "entities", "bytes", "read MB/s", "scan MB/s", "read time x", "size x");
   double quarter = 0.0;

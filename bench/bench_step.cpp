@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <map>
 #include <string>
 #include <vector>
@@ -148,12 +147,8 @@ BENCHMARK(WriteStep)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMi
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
   bench_reading::TableReporter reporter;
-  reporter.SetOutputStream(&std::cerr);
-  reporter.SetErrorStream(&std::cerr);
-  if (std::freopen("/dev/null", "w", stdout) == nullptr) return 1;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  if (!bench_reading::RunToStandardError(reporter, &argc, argv)) return 1;
   const int sizes[] = {10000, 100000, 1000000};
   std::fprintf(stderr, "\n%-10s %10s %10s %10s %10s %12s %12s %8s\n", "instances", "bytes", "read MB/s", "scan MB/s",
                "write MB/s", "read time x", "write time x", "size x");

@@ -1,7 +1,6 @@
 // The plug-in of the road benchmarks: a store of many instances of one entity
 // whose attribute "level" holds many 64-bit floats, and a model text that
 // names the benchmark's schema. Everything else answers plainly.
-#include <dlfcn.h>
 
 #include <cstdint>
 #include <cstring>
@@ -9,6 +8,7 @@
 
 #define OSTREVO_PLUGIN_IMPLEMENTATION
 #include "OstrevoPlugin.h"
+#include "support/DriverExport.h"
 
 namespace {
 
@@ -20,14 +20,6 @@ int g_handle;
 CvSetStringFn g_setString;
 CvNewFn g_new;
 CreateToInstExIdCvFn g_createId;
-
-template <typename Function>
-Function Lookup(CvModule module, const char* name) {
-  void* found = dlsym(module, name);
-  Function function;
-  std::memcpy(&function, &found, sizeof function);
-  return function;
-}
 
 std::int32_t Done(ToIntMsgExCv* status, std::int32_t code = 0) {
   status->code = code;
@@ -45,9 +37,9 @@ extern "C" OSTREVO_PLUGIN_EXPORT void BenchPluginSetup(const char* schemaPath, s
 
 std::int32_t OSTREVO_PLUGIN_CALL IndDriverInit(const CvModule* driverModule, std::int32_t,
                                                ToIntMsgExCv* status) {
-  g_setString = Lookup<CvSetStringFn>(*driverModule, "CvSetString");
-  g_new = Lookup<CvNewFn>(*driverModule, "CvNew");
-  g_createId = Lookup<CreateToInstExIdCvFn>(*driverModule, "CreateToInstExIdCv");
+  g_setString = support::DriverExport<CvSetStringFn>(*driverModule, "CvSetString");
+  g_new = support::DriverExport<CvNewFn>(*driverModule, "CvNew");
+  g_createId = support::DriverExport<CreateToInstExIdCvFn>(*driverModule, "CreateToInstExIdCv");
   return Done(status);
 }
 

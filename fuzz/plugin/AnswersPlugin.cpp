@@ -4,14 +4,12 @@
 // records it was handed.
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include <dlfcn.h>
-
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 #define OSTREVO_PLUGIN_IMPLEMENTATION
 #include "OstrevoPlugin.h"
+#include "support/DriverExport.h"
 
 namespace {
 
@@ -23,14 +21,6 @@ CvSetStringFn g_setString;
 CvNewFn g_new;
 CvDeleteFn g_delete;
 CreateToInstExIdCvFn g_createId;
-
-template <typename Function>
-Function Lookup(CvModule module, const char* name) {
-  void* found = dlsym(module, name);
-  Function function;
-  std::memcpy(&function, &found, sizeof function);
-  return function;
-}
 
 bool More() { return g_data != nullptr && g_data->remaining_bytes() > 0; }
 
@@ -174,10 +164,10 @@ extern "C" OSTREVO_PLUGIN_EXPORT void AnswersPluginScript(FuzzedDataProvider* da
 
 std::int32_t OSTREVO_PLUGIN_CALL IndDriverInit(const CvModule* driverModule, std::int32_t,
                                                ToIntMsgExCv* status) {
-  g_setString = Lookup<CvSetStringFn>(*driverModule, "CvSetString");
-  g_new = Lookup<CvNewFn>(*driverModule, "CvNew");
-  g_delete = Lookup<CvDeleteFn>(*driverModule, "CvDelete");
-  g_createId = Lookup<CreateToInstExIdCvFn>(*driverModule, "CreateToInstExIdCv");
+  g_setString = support::DriverExport<CvSetStringFn>(*driverModule, "CvSetString");
+  g_new = support::DriverExport<CvNewFn>(*driverModule, "CvNew");
+  g_delete = support::DriverExport<CvDeleteFn>(*driverModule, "CvDelete");
+  g_createId = support::DriverExport<CreateToInstExIdCvFn>(*driverModule, "CreateToInstExIdCv");
   status->code = 0;
   return 0;
 }
