@@ -197,12 +197,8 @@ ToInstCv* FindByText(const std::vector<ToInstCv*>& instances, const WideString& 
 }
 
 std::vector<ToInstCv*> InternalInstances(ToEntityCv* entity) {
-  constexpr std::int32_t kInternal = 4;
-  const std::int32_t count = entity->CountInstances(kInternal);
-  std::vector<ToInstCv*> instances(static_cast<std::size_t>(std::max(count, 0)));
-  std::int32_t listed = 0;
-  if (count <= 0 || entity->GetInstances(kInternal, 0, count, instances.data(), listed) != cErrOk) return {};
-  instances.resize(static_cast<std::size_t>(std::max(0, std::min(listed, count))));
+  std::vector<ToInstCv*> instances;
+  entity->ListInstances(ToEntityCv::kInternalInstances, instances);
   return instances;
 }
 

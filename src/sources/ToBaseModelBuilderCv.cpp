@@ -42,9 +42,6 @@ const WideString kBaseElementNameAttribute("base_element_name");
 const WideString kAttributeMappingAttribute("attribute_mapping");
 const WideString kAttributeNameAttribute("attribute_name");
 
-// The internal instances.
-constexpr std::int32_t kInternal = 4;
-
 // A text value that is set: one that is not would read as an empty or stale text.
 bool ReadText(ToInstCv* instance, const WideString& name, std::int32_t position, WideString& out) {
   return instance->IsValidByName(name, position) != 0 &&
@@ -203,16 +200,13 @@ ToInstCv* ToBaseModelBuilderCv::FindNameMapInstanceWith(const WideString& attrib
                                                         const WideString& wanted) {
   ResetMapsIfUsed();
   if (nameMapEntity_ == nullptr) return nullptr;
-  const std::int32_t count = nameMapEntity_->CountInstances(kInternal);
-  if (count < 1) return nullptr;
   try {
-    std::vector<ToInstCv*> instances(static_cast<std::size_t>(count));
-    std::int32_t listed = 0;
-    if (nameMapEntity_->GetInstances(kInternal, 0, count, instances.data(), listed) != cErrOk) return nullptr;
+    std::vector<ToInstCv*> instances;
+    nameMapEntity_->ListInstances(ToEntityCv::kInternalInstances, instances);
     WideString text;
-    for (std::int32_t i = 0; i < listed; ++i) {
-      if (instances[i] != nullptr && ReadText(instances[i], attribute, position, text) && Equal(text, wanted.CStr())) {
-        return instances[i];
+    for (ToInstCv* instance : instances) {
+      if (instance != nullptr && ReadText(instance, attribute, position, text) && Equal(text, wanted.CStr())) {
+        return instance;
       }
     }
   } catch (const std::bad_alloc&) {

@@ -112,18 +112,6 @@ WideString ToChaHolderCv::GetAttributeName() const {
   return attribute_ != nullptr ? attribute_->StoredName() : WideString();
 }
 
-template <typename F>
-std::int32_t ToChaHolderCv::Forward(std::int32_t none, F&& f) const {
-  std::int32_t result = none;
-  if (channel_ != nullptr) {
-    DispatchChannelType(channelType_, [&](auto* tag) {
-      typedef typename std::remove_pointer<decltype(tag)>::type T;
-      result = f(*static_cast<ToChaAbsCv<T>*>(channel_));
-    });
-  }
-  return result;
-}
-
 std::int32_t ToChaHolderCv::CountValid() const {
   return Forward(0, [](auto& channel) { return channel.CountValid(); });
 }

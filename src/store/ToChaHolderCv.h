@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "kx/pvl/Strings.h"
+#include "store/ChannelTypes.h"
 #include "store/ToAttributeCv.h"
 #include "store/ToChaBaseCv.h"
 #include "store/ToChaOneCv.h"
@@ -114,10 +116,20 @@ class ToChaHolderCv {
                                                                        : nullptr;
   }
 
- private:
   // f(ToChaAbsCv<T>&) for the channel's element type; `none` without a channel.
   template <typename F>
-  std::int32_t Forward(std::int32_t none, F&& f) const;
+  std::int32_t Forward(std::int32_t none, F&& f) const {
+    std::int32_t result = none;
+    if (channel_ != nullptr) {
+      DispatchChannelType(channelType_, [&](auto* tag) {
+        typedef typename std::remove_pointer<decltype(tag)>::type T;
+        result = f(*static_cast<ToChaAbsCv<T>*>(channel_));
+      });
+    }
+    return result;
+  }
+
+ private:
   void DestroyChannel() noexcept;
   unsigned char* Room() { return reinterpret_cast<unsigned char*>(this) + roomOffset_; }
 

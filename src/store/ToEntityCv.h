@@ -1,6 +1,7 @@
 // One entity of a model: names, place in the super-/sub-entity graph, attributes and flags.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "store/ToAttributeNameIndexCv.h"
 #include "store/ToIEntityImpCv.h"
 #include "util/TaskAllocator.h"
+#include "values/StatusCodes.h"
 
 class ToAttributeCv;
 class ToFilterCv;
@@ -167,8 +169,24 @@ class ToEntityCv final : public Corvane::ToIEntityImpCv {
   // fewer match than are skipped. 34 for an abstract entity, 14 for a maximum below 1.
   std::int32_t GetInstances(std::int32_t mode, std::int32_t skip, std::int32_t maximum, ToInstCv** out,
                             std::int32_t& count) const;
+  // The internal instances' listing mode, which the name-map readers use.
+  static constexpr std::int32_t kInternalInstances = 4;
+  // The instances of one mode in list order, into `out`; empty when there are none or the listing
+  // fails. Growing `out` may throw std::bad_alloc.
+  template <typename Vector>
+  void ListInstances(std::int32_t mode, Vector& out) const {
+    out.clear();
+    const std::int32_t count = CountInstances(mode);
+    if (count < 1) return;
+    out.resize(static_cast<std::size_t>(count));
+    std::int32_t listed = 0;
+    if (GetInstances(mode, 0, count, out.data(), listed) != cErrOk) listed = 0;
+    out.resize(static_cast<std::size_t>(listed < 0 ? 0 : listed));
+  }
   ToInstCv* GetInstance(std::int32_t position) const;
   std::int32_t FindInstanceIndex(const ToInstCv* instance) const;
+  // Whether the entity is this one or a descendant through the sub-entity lists.
+  bool ReachesBySub(const ToEntityCv* entity) const;
   // Whether the instance is in the instance list or the removed list; compares pointers only.
   bool HoldsInstance(const ToInstCv* instance) const;
   // Through the index of positions by id: the same answer as a scan, as ids are never reused.
@@ -259,8 +277,6 @@ class ToEntityCv final : public Corvane::ToIEntityImpCv {
   static std::int32_t RemoveLink(ToEntityCv** list, std::int32_t& count, ToEntityCv* entity);
   // Whether the entity is this one or an ancestor through the super-entity lists.
   bool IsDerivedFromEntity(const ToEntityCv* entity) const;
-  // Whether the entity is this one or a descendant through the sub-entity lists.
-  bool ReachesBySub(const ToEntityCv* entity) const;
   // One walk through the lists of `Lists`, marking each entity it passes with the walk's number, so
   // that an entity shared by many paths is looked at once: a lattice of shared ancestors costs its
   // size, not its number of paths.

@@ -78,15 +78,7 @@ WideString ToInstCv::GetAttributeName(std::int32_t number) const { return entity
 
 std::int32_t ToInstCv::FindAttribute(const WideString& name) const { return entity_->FindAttributeIndex(name); }
 
-bool ToInstCv::IsKindOf(ToEntityCv* entity) const {
-  if (entity == nullptr) return false;
-  if (entity == entity_) return true;
-  const std::int32_t subCount = entity->CountSubEntities();
-  for (std::int32_t i = 1; i <= subCount; ++i) {
-    if (IsKindOf(entity->SubEntityAt(i))) return true;
-  }
-  return false;
-}
+bool ToInstCv::IsKindOf(ToEntityCv* entity) const { return entity != nullptr && entity->ReachesBySub(entity_); }
 
 bool ToInstCv::HasAttribute(const WideString& name, std::int32_t dataType, std::int32_t sequenceSwitch) const {
   const std::int32_t number = FindAttribute(name);

@@ -49,19 +49,6 @@ void ClearAt(ReferenceChannel& channel, std::int32_t position) {
   channel.SetInvalid(position);
 }
 
-// f(ToChaAbsCv<T>&) for the holder's channel; `none` without one.
-template <typename F>
-std::int32_t WithChannel(const ToChaHolderCv& holder, std::int32_t none, F&& f) {
-  std::int32_t result = none;
-  ToChaBaseCv* channel = holder.GetChannel();
-  if (channel == nullptr) return none;
-  DispatchChannelType(holder.GetChannelType(), [&](auto* tag) {
-    typedef typename std::remove_pointer<decltype(tag)>::type T;
-    result = f(*static_cast<ToChaAbsCv<T>*>(channel));
-  });
-  return result;
-}
-
 // Values and set states of a run of positions, read before any of them is written, so that a copy
 // that runs out of memory leaves the channel as it was and a write never has to allocate.
 template <typename T>
@@ -187,14 +174,7 @@ std::int32_t ToInstInCv::MakeChannel(std::int32_t number) {
 }
 
 ToChaHolderCv* ToInstInCv::GetHolder(std::int32_t number) {
-  if (!InStore(number)) return nullptr;
-  ToChaHolderCv& holder = holders_[number - 1];
-  if (!holder.HasChannel()) {
-    std::int32_t status = cErrOk;
-    holder.Create(*owner_->GetEntity(), number, status);
-    if (status != cErrOk) return nullptr;
-  }
-  return &holder;
+  return MakeChannel(number) == cErrOk ? &holders_[number - 1] : nullptr;
 }
 
 std::int32_t ToInstInCv::GetChannelLength(std::int32_t number) {
@@ -254,7 +234,7 @@ std::int32_t ToInstInCv::InsertValues(std::int32_t number, std::int32_t position
   // A length that was not raised (a single value keeps its one position) moves nothing.
   if (code != cErrOk || holder->GetChannelLength() != raised) return code;
   const std::int32_t moving = length - position + 1;
-  const std::int32_t moved = WithChannel(*holder, cErrOk, [&](auto& channel) -> std::int32_t {
+  const std::int32_t moved = holder->Forward(cErrOk, [&](auto& channel) -> std::int32_t {
     typedef typename std::remove_reference<decltype(channel)>::type::Element T;
     Run<T> run;
     std::int32_t read = cErrOk;
@@ -298,7 +278,7 @@ std::int32_t ToInstInCv::DeleteValues(std::int32_t number, std::int32_t start, s
   ReferenceChannel* references = ReferencesOf(*holder);
   // The block channel refuses the empty length; nothing may change before that answer.
   if (references != nullptr && remaining < 1 && IsBlock(references)) return cErrOutOfRange;
-  const std::int32_t moved = WithChannel(*holder, cErrOk, [&](auto& channel) -> std::int32_t {
+  const std::int32_t moved = holder->Forward(cErrOk, [&](auto& channel) -> std::int32_t {
     typedef typename std::remove_reference<decltype(channel)>::type::Element T;
     Run<T> run;
     try {
@@ -332,7 +312,7 @@ std::int32_t ToInstInCv::GetValues(std::int32_t number, std::int32_t start, std:
   if (count < 0) return cErrOutOfRange;
   ToStructureCv* model = owner_->GetModel();
   Corvane::IEnumCv* enumeration = holder->GetAttribute()->GetEnum();
-  return WithChannel(*holder, cErrDataType, [&](auto& channel) -> std::int32_t {
+  return holder->Forward(cErrDataType, [&](auto& channel) -> std::int32_t {
     typedef typename std::remove_reference<decltype(channel)>::type::Element T;
     if (dataType == type) return channel.GetValues(start, count, static_cast<T*>(buffer));
     // A read beyond the values answers before any temporary array is made for it.
@@ -426,7 +406,7 @@ std::int32_t ToInstInCv::SetValues(std::int32_t number, std::int32_t start, std:
     Corvane::IEnumCv* enumeration = holder->GetAttribute()->GetEnum();
     const bool direct = dataType == type && (type != dtText || enumeration == nullptr);
     ToStructureCv* model = owner_->GetModel();
-    code = WithChannel(*holder, cErrDataType, [&](auto& channel) -> std::int32_t {
+    code = holder->Forward(cErrDataType, [&](auto& channel) -> std::int32_t {
       typedef typename std::remove_reference<decltype(channel)>::type::Element T;
       if (direct) return channel.SetValues(start, count, static_cast<const T*>(buffer));
       try {
@@ -606,7 +586,7 @@ std::int32_t GetMinMaxAsDouble(ToChaHolderCv* holder, std::int32_t first, std::i
   if (holder->GetDataType() == dtReference) return cErrNotApplicable;
   double number = 0.0;
   for (std::int32_t p = first; p <= last; ++p) {
-    const std::int32_t code = WithChannel(*holder, cErrOk, [&](auto& channel) -> std::int32_t {
+    const std::int32_t code = holder->Forward(cErrOk, [&](auto& channel) -> std::int32_t {
       typedef typename std::remove_reference<decltype(channel)>::type::Element T;
       try {
         T value{};

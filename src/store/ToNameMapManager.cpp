@@ -30,19 +30,6 @@ const WideString kAttributeMapping("attribute_mapping");
 const WideString kAttributeName("attribute_name");
 const WideString kOldName("<oldname/>");
 
-constexpr std::int32_t kInternal = 4;
-
-// The entity's internal instances in list order; false when listing fails (none there among them).
-bool ListInternal(ToEntityCv* entity, TaskVector<ToInstCv*>& out) {
-  const std::int32_t count = entity->CountInstances(kInternal);
-  if (count < 1) return false;
-  out.resize(static_cast<std::size_t>(count));
-  std::int32_t listed = 0;
-  if (entity->GetInstances(kInternal, 0, count, out.data(), listed) != cErrOk) return false;
-  out.resize(static_cast<std::size_t>(listed < 0 ? 0 : listed));
-  return true;
-}
-
 // A read that runs out of memory must not pass for a value that is not there: the map would be kept
 // without the entry.
 std::int32_t Checked(std::int32_t code) {
@@ -119,14 +106,13 @@ bool ToNameMapManager::EnsureEntityMap() {
   try {
     map = new Corvane::ToNameMapForEntities(this);
     TaskVector<ToInstCv*> instances;
-    if (ListInternal(nameMap, instances)) {
-      WideString stored;
-      WideString alias;
-      for (ToInstCv* instance : instances) {
-        if (instance != nullptr && ReadText(instance, kEntityName, 1, stored) &&
-            ReadText(instance, kAliasNames, 1, alias)) {
-          AddPair(*map, stored, alias);
-        }
+    nameMap->ListInstances(ToEntityCv::kInternalInstances, instances);
+    WideString stored;
+    WideString alias;
+    for (ToInstCv* instance : instances) {
+      if (instance != nullptr && ReadText(instance, kEntityName, 1, stored) &&
+          ReadText(instance, kAliasNames, 1, alias)) {
+        AddPair(*map, stored, alias);
       }
     }
   } catch (const std::bad_alloc&) {
@@ -176,7 +162,7 @@ ToInstCv* ToNameMapManager::FindMappingInstance(Corvane::IEntityCv* entity) {
   if (nameMap == nullptr || entity == nullptr) return nullptr;
   const WideString stored = StoredNameOf(entity);
   TaskVector<ToInstCv*> instances;
-  if (!ListInternal(nameMap, instances)) return nullptr;
+  nameMap->ListInstances(ToEntityCv::kInternalInstances, instances);
   WideString text;
   for (ToInstCv* instance : instances) {
     if (instance != nullptr && ReadText(instance, kEntityName, 1, text) && text.Compare(stored) == 0) {
@@ -280,7 +266,7 @@ ToInstCv* ToNameMapManager::CreateEntityMappingFor(Corvane::IEntityCv* entity) {
 ToInstCv* ToNameMapManager::FindOrCreateEntityMapping(Corvane::IEntityCv* entity) {
   ToEntityCv* nameMap = NameMapEntity();
   // With instances to list, only running out of memory makes the listing fail.
-  if (nameMap != nullptr && entity != nullptr && nameMap->CountInstances(kInternal) > 0) {
+  if (nameMap != nullptr && entity != nullptr && nameMap->CountInstances(ToEntityCv::kInternalInstances) > 0) {
     try {
       if (ToInstCv* instance = FindMappingInstance(entity)) return instance;
     } catch (const std::bad_alloc&) {

@@ -5,13 +5,11 @@
 #include "store/ToAttributeCv.h"
 #include "store/ToEntityCv.h"
 #include "store/ToStructureCv.h"
+#include "store/ToValueConverterCv.h"
 #include "values/StatusCodes.h"
 #include "values/ToValueCv.h"
 
 namespace {
-
-const unsigned short kDefaultFloatFormat[] = {'m', 'd', '.', 'd', 'd', 'd', 'd', 'd', 'd', 'd',
-                                              'd', 'd', 'e', 's', 'd', 'd', 0};
 
 // The format options, their types and the model's defaults.
 struct FormatOption {
@@ -84,7 +82,7 @@ void ToStructureCv::SetConverterDefaults() {
   SetConverterOption(19, 0, 0.0, WideString());
   for (const FormatOption& option : kFormatOptions) {
     const WideString text =
-        option.defaultText != nullptr ? WideString(option.defaultText) : WideString(kDefaultFloatFormat);
+        option.defaultText != nullptr ? WideString(option.defaultText) : WideString(kDefaultFloatPicture);
     converter_.SetFormat(text, option.type);
   }
 }

@@ -10,12 +10,15 @@
 #include "store/IEnumCv.h"
 #include "store/ToPrintFormatCv.h"
 #include "store/ToStructureCv.h"
+#include "values/DataTypeTable.h"
 #include "values/StatusCodes.h"
 
 const WideString kConverterInfWord("INF");
 const WideString kConverterNegInfWord("-INF");
 const WideString kConverterNanWord("Nan");
 const WideString kConverterNoValueWord("NoValue");
+const unsigned short kDefaultFloatPicture[] = {'m', 'd', '.', 'd', 'd', 'd', 'd', 'd', 'd', 'd',
+                                               'd', 'd', 'e', 's', 'd', 'd', 0};
 
 namespace {
 
@@ -31,8 +34,6 @@ constexpr double kTwoTo63 = 9223372036854775808.0;
 // Whole seconds since 1904 whose year still fits 32 bits.
 constexpr std::int64_t kBreakDownLimit = 67000000000000000LL;
 
-const unsigned short kDefaultFloatPicture[] = {'m', 'd', '.', 'd', 'd', 'd', 'd', 'd', 'd', 'd',
-                                               'd', 'd', 'e', 's', 'd', 'd', 0};
 // The default picture with room for three exponent digits.
 const unsigned short kWideFloatPicture[] = {'m', 'd', '.', 'd', 'd', 'd', 'd', 'd', 'd', 'd',
                                             'd', 'd', 'e', 's', 'd', 'd', 'd', 0};
@@ -49,60 +50,8 @@ double R64FromBits(std::uint64_t bits) {
   return x;
 }
 
-// Element types by data-type code.
 template <int T>
-struct Element;
-template <>
-struct Element<dtByte> {
-  typedef std::uint8_t Type;
-};
-template <>
-struct Element<dtI16> {
-  typedef std::int16_t Type;
-};
-template <>
-struct Element<dtI32> {
-  typedef std::int32_t Type;
-};
-template <>
-struct Element<dtI64> {
-  typedef std::int64_t Type;
-};
-template <>
-struct Element<dtR32> {
-  typedef float Type;
-};
-template <>
-struct Element<dtR64> {
-  typedef double Type;
-};
-template <>
-struct Element<dtTime> {
-  typedef ToTimeCv Type;
-};
-template <>
-struct Element<dtText> {
-  typedef WideString Type;
-};
-template <>
-struct Element<dtU64> {
-  typedef std::uint64_t Type;
-};
-template <>
-struct Element<dtU32> {
-  typedef std::uint32_t Type;
-};
-template <>
-struct Element<dtU16> {
-  typedef std::uint16_t Type;
-};
-template <>
-struct Element<dtI8> {
-  typedef std::int8_t Type;
-};
-
-template <int T>
-using ElementOf = typename Element<T>::Type;
+using ElementOf = typename DataTypeElement<T>::Type;
 
 constexpr bool IsFloat(int t) { return t == dtR32 || t == dtR64; }
 

@@ -19,6 +19,8 @@ extern const WideString kConverterInfWord;     // "INF"
 extern const WideString kConverterNegInfWord;  // "-INF"
 extern const WideString kConverterNanWord;     // "Nan"
 extern const WideString kConverterNoValueWord;  // "NoValue"
+// The picture of R32 and R64 texts unless a format says otherwise.
+extern const unsigned short kDefaultFloatPicture[];
 
 class ToValueConverterCv {
  public:
