@@ -25,8 +25,6 @@ BlockMap& Blocks() {
   return blocks;
 }
 
-std::int32_t BlockType(std::int32_t type) { return type >= dtByte && type <= dtReference ? type : dtNone; }
-
 bool FitsIn32Bits(std::int32_t count, std::size_t elementSize, std::size_t header) {
   if (count < 0) return false;
   const std::uint64_t bytes = static_cast<std::uint64_t>(count) * elementSize + header;
@@ -93,7 +91,7 @@ void FreeBuffer(const ExchangeBlock& block, void* buffer) {
 void* ExchangeNew(std::int32_t type, std::int32_t count) {
   // A negative count is refused here rather than handed to the host.
   if (count < 0) return nullptr;
-  const ExchangeBlock block{BlockType(type), count};
+  const ExchangeBlock block{ExchangeTypeToHostType(type), count};
   void* buffer = NewBuffer(block.type, count);
   if (buffer == nullptr) return nullptr;
   try {
@@ -115,7 +113,7 @@ void ExchangeDelete(std::int32_t type, void* buffer) {
     FreeBuffer(block, buffer);
     return;
   }
-  const std::int32_t claimed = BlockType(type);
+  const std::int32_t claimed = ExchangeTypeToHostType(type);
   if (claimed == dtTime || claimed == dtText || claimed == dtReference) return;
   HostCvDelete(claimed, buffer);
 }

@@ -9,19 +9,6 @@
 #include "values/StatusCodes.h"
 #include "values/ToTimeCv.h"
 
-void AssignAnsiText(NarrowString& target, const WideString& text) {
-  if (text.Length() == 0) {
-    target.Clear();
-    return;
-  }
-  const LocalString ansi(text);
-  target.Assign(ansi.CStr(), ansi.Length());
-}
-
-WideString WideFromAnsi(const NarrowString& text) {
-  return WideString(text.CStr(), static_cast<std::uint32_t>(text.Length()));
-}
-
 ToTimeExCv ToTimeExCv::FromTime(const Corvane::ToTimeCv& time) {
   ToTimeExCv element;
   element.whole = time.GetWholeSecondsAsDouble();

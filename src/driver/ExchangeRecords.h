@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "driver/ToIntMsgExCv.h"
 #include "kx/pvl/Strings.h"
 #include "platform/NarrowString.h"
 
@@ -60,10 +61,6 @@ std::size_t ExchangeElementSize(std::int32_t type);
 // The host's data-type code of an exchange type: the type itself for 1 to 9, else 0.
 std::int32_t ExchangeTypeToHostType(std::int32_t type);
 
-// Texts of the exchange are in the system ANSI code page. Both throw what the
-// conversion throws; an empty text needs no buffer.
-void AssignAnsiText(NarrowString& target, const WideString& text);
-WideString WideFromAnsi(const NarrowString& text);
 
 // An instance identifier as the plug-in names it.
 struct ToInstExIdCv {

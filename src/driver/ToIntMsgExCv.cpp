@@ -1,16 +1,21 @@
 #include "driver/ToIntMsgExCv.h"
 
-#include "kx/pvl/Strings.h"
+void AssignAnsiText(NarrowString& target, const WideString& text) {
+  if (text.Length() == 0) {
+    target.Clear();
+    return;
+  }
+  const LocalString ansi(text);
+  target.Assign(ansi.CStr(), ansi.Length());
+}
+
+WideString WideFromAnsi(const NarrowString& text) {
+  return WideString(text.CStr(), static_cast<std::uint32_t>(text.Length()));
+}
 
 void ToIntMsgExCv::FromIntMsg(const Corvane::ToIntMsgCv& status) {
   code = status.GetCode();
-  // Most statuses carry no text; that needs no conversion and no buffer.
-  if (status.Text().Length() == 0) {
-    text.Clear();
-    return;
-  }
-  const LocalString ansi(status.Text());
-  text.Assign(ansi.CStr(), ansi.Length());
+  AssignAnsiText(text, status.Text());
 }
 
 void ToIntMsgExCv::CopyToIntMsg(Corvane::ToIntMsgCv& status) const {
@@ -20,6 +25,5 @@ void ToIntMsgExCv::CopyToIntMsg(Corvane::ToIntMsgCv& status) const {
     status.ClearText();
     return;
   }
-  status.Set(static_cast<cErrCodeCv>(code),
-             WideString(text.CStr(), static_cast<std::uint32_t>(text.Length())));
+  status.Set(static_cast<cErrCodeCv>(code), WideFromAnsi(text));
 }

@@ -4,8 +4,14 @@
 
 #include <cstdint>
 
+#include "kx/pvl/Strings.h"
 #include "platform/NarrowString.h"
 #include "values/ToIntMsgCv.h"
+
+// Texts of the exchange are in the system ANSI code page. Both throw what the
+// conversion throws; an empty text needs no buffer.
+void AssignAnsiText(NarrowString& target, const WideString& text);
+WideString WideFromAnsi(const NarrowString& text);
 
 struct ToIntMsgExCv {
   std::int32_t code = 0;

@@ -70,10 +70,10 @@ std::int32_t ToPluginBindingCv::DriverInit(std::int32_t phase, ToIntMsgExCv* sta
 }
 
 std::int32_t ToPluginBindingCv::DeleteDriverObject(ToIntMsgExCv* status) {
-  if (!Callable(status)) return Refusal(status);
-  IndDeleteDriverObject_(handle_, status);
-  if (status->code == cErrOk) handle_ = nullptr;
-  return status->code;
+  // A refusal is never 0, so only a deletion the plug-in made lets the handle go.
+  const std::int32_t code = Forward(IndDeleteDriverObject_, status);
+  if (code == cErrOk) handle_ = nullptr;
+  return code;
 }
 
 void ToPluginBindingCv::Refresh() {
@@ -90,11 +90,9 @@ std::int32_t ToPluginBindingCv::GetPersistentInstanceKey(const ToInstExIdCv* ins
 }
 
 std::int32_t ToPluginBindingCv::LoadModel(NarrowString* modelText, std::int32_t mode, ToIntMsgExCv* status) {
-  if (!Callable(status)) return Refusal(status);
   // The plug-in receives the address of a word that holds the text's address.
   NarrowString* word = modelText;
-  IndLoadModel_(handle_, &word, mode, status);
-  return status->code;
+  return Forward(IndLoadModel_, &word, mode, status);
 }
 
 std::int32_t ToPluginBindingCv::IsInstanceIdValid(const ToInstExIdCv* instance, ToIntMsgExCv* status) {

@@ -235,12 +235,12 @@ void BasicValueArray<C>::Set(std::int32_t type, const void* data, std::int32_t c
   });
 }
 
-#define OSTREVO_DEFINE_SETTER(Name, Element)                               \
-  template <bool C>                                                        \
-  void BasicValueArray<C>::Name(ElementsCv<Element> data, std::int32_t count) { \
-    SetTyped(data, count);                                                 \
+#define OSTREVO_DEFINE_SETTER(accessor, Element)                                     \
+  template <bool C>                                                                  \
+  void BasicValueArray<C>::Set##accessor(ElementsCv<Element> data, std::int32_t count) { \
+    SetTyped(data, count);                                                           \
   }
-OSTREVO_VALUE_SETTERS(OSTREVO_DEFINE_SETTER)
+OSTREVO_VALUE_TYPES(OSTREVO_DEFINE_SETTER)
 #undef OSTREVO_DEFINE_SETTER
 
 template <bool C>

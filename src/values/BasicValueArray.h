@@ -45,13 +45,6 @@ void SetReferenceEqualityCv(ReferenceEqualityCv equality);
 class ToValueCv;
 class ToValueBufferCv;
 
-// Failures are thrown as the bare cErrCodeCv.
-// The typed setters, one per element type of the data-type table: X(SetI32, std::int32_t) and so on.
-#define OSTREVO_VALUE_SETTER_COLUMNS(X, code, name, accessor, shortName, Element, odsName) X(Set##accessor, Element)
-#define OSTREVO_VALUE_SETTERS(X)                                \
-  OSTREVO_VALUE_TYPE_ROWS_LOW(OSTREVO_VALUE_SETTER_COLUMNS, X) \
-  OSTREVO_VALUE_TYPE_ROWS_HIGH(OSTREVO_VALUE_SETTER_COLUMNS, X)
-
 // Constant elements of a type; spelled through the alias so that, for the reference type, the pointer
 // itself is constant (IUnknown* const*), not the object it points to.
 template <typename T>
@@ -61,6 +54,7 @@ using ElementsCv = const T*;
 template <typename T>
 using ValueArgumentCv = typename std::conditional<std::is_scalar<T>::value, T, const T&>::type;
 
+// Failures are thrown as the bare cErrCodeCv.
 template <bool kCapacity>
 class BasicValueArray : protected detail::ValueArrayFields<kCapacity> {
   typedef detail::ValueArrayFields<kCapacity> Fields;
@@ -87,10 +81,11 @@ class BasicValueArray : protected detail::ValueArrayFields<kCapacity> {
   // Type 0 frees the content; 1 to 9 and 11 to 14 copy `count` elements;
   // any other code changes nothing.
   void Set(std::int32_t type, const void* data, std::int32_t count);
-#define OSTREVO_DECLARE_SETTER(Name, Element)         \
-  void Name(ElementsCv<Element> data, std::int32_t count); \
-  void Name(std::int32_t count, ElementsCv<Element> data) { Name(data, count); }
-  OSTREVO_VALUE_SETTERS(OSTREVO_DECLARE_SETTER)
+  // The typed setters, one per element type of the data-type table: SetI32(data, count) and so on.
+#define OSTREVO_DECLARE_SETTER(accessor, Element)                  \
+  void Set##accessor(ElementsCv<Element> data, std::int32_t count); \
+  void Set##accessor(std::int32_t count, ElementsCv<Element> data) { Set##accessor(data, count); }
+  OSTREVO_VALUE_TYPES(OSTREVO_DECLARE_SETTER)
 #undef OSTREVO_DECLARE_SETTER
 
   void Clear();
