@@ -1,20 +1,44 @@
-// What the reading benchmarks share: the size of their files, the scanning of a file alone (their
-// baseline), and a console reporter that keeps each run's time per iteration for the table they print
-// at the end, and the run that sends the figures to standard error.
+// What the reading benchmarks share: their temporary files and the files' sizes, the scanning of a
+// file alone (their baseline), a console reporter that keeps each run's time per iteration for the
+// table they print at the end, and the run that sends the figures to standard error.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include "sources/ExchangeScanner.h"
 #include "sources/StepReaderState.h"
 
 namespace bench_reading {
+
+// A new empty file in the temporary folder ($TMPDIR or /tmp); the program ends when none can be made.
+inline std::string TempPath() {
+  const char* folder = std::getenv("TMPDIR");
+  std::string path = std::string(folder != nullptr && *folder ? folder : "/tmp") + "/ostrevo-bench-XXXXXX";
+  const int fd = mkstemp(&path[0]);
+  if (fd < 0) {
+    std::perror("temporary file");
+    std::exit(1);
+  }
+  close(fd);
+  return path;
+}
+
+inline void WriteFile(const std::string& path, const std::string& text) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) std::exit(1);
+  std::fwrite(text.data(), 1, text.size(), file);
+  std::fclose(file);
+}
 
 inline long FileSize(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");

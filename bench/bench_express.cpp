@@ -11,9 +11,6 @@
 #include <string>
 #include <vector>
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include "sources/ReaderEntry.h"
 #include "store/ToStructureCv.h"
 
@@ -97,17 +94,8 @@ std::map<int, std::string>& SchemaFiles() {
 const std::string& SchemaFile(int entities) {
   std::string& path = SchemaFiles()[entities];
   if (path.empty()) {
-    const char* folder = std::getenv("TMPDIR");
-    path = std::string(folder != nullptr && *folder ? folder : "/tmp") + "/ostrevo-bench-XXXXXX";
-    const int fd = mkstemp(&path[0]);
-    const std::string text = GenerateSchema(entities);
-    std::FILE* file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
-    if (file == nullptr) {
-      std::perror("schema file");
-      std::exit(1);
-    }
-    std::fwrite(text.data(), 1, text.size(), file);
-    std::fclose(file);
+    path = bench_reading::TempPath();
+    bench_reading::WriteFile(path, GenerateSchema(entities));
   }
   return path;
 }

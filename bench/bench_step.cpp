@@ -12,9 +12,6 @@
 #include <string>
 #include <vector>
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include "sources/ReaderEntry.h"
 #include "sources/StepWriter.h"
 #include "store/ToEntityCv.h"
@@ -46,29 +43,10 @@ std::string GenerateData(int instances) {
   return text;
 }
 
-std::string TempPath() {
-  const char* folder = std::getenv("TMPDIR");
-  std::string path = std::string(folder != nullptr && *folder ? folder : "/tmp") + "/ostrevo-bench-XXXXXX";
-  const int fd = mkstemp(&path[0]);
-  if (fd < 0) {
-    std::perror("temporary file");
-    std::exit(1);
-  }
-  close(fd);
-  return path;
-}
-
-void WriteFile(const std::string& path, const std::string& text) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) std::exit(1);
-  std::fwrite(text.data(), 1, text.size(), file);
-  std::fclose(file);
-}
-
 const std::string& SchemaFile() {
   static const std::string path = [] {
-    std::string p = TempPath();
-    WriteFile(p, kSchema);
+    std::string p = bench_reading::TempPath();
+    bench_reading::WriteFile(p, kSchema);
     return p;
   }();
   return path;
@@ -83,8 +61,8 @@ const std::string& DataFile(int instances) {
   static std::map<int, std::string> paths;
   std::string& path = paths[instances];
   if (path.empty()) {
-    path = TempPath();
-    WriteFile(path, GenerateData(instances));
+    path = bench_reading::TempPath();
+    bench_reading::WriteFile(path, GenerateData(instances));
     MadeFiles().push_back(path);
   }
   return path;
@@ -132,7 +110,7 @@ std::map<int, long>& WrittenSizes() {
 void WriteStep(benchmark::State& state) {
   const int instances = static_cast<int>(state.range(0));
   ToStructureCv* model = ReadModel(instances, true);
-  const std::string out = TempPath();
+  const std::string out = bench_reading::TempPath();
   MadeFiles().push_back(out);
   const WideString path(out.c_str());
   for (auto _ : state) {

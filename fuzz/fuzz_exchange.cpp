@@ -21,6 +21,7 @@
 #include "driver/ToNamedValueExCv.h"
 #include "driver/ToValueExCv.h"
 #include "store/ToStructureCv.h"
+#include "values/DataTypeTable.h"
 #include "values/HostAllocator.h"
 #include "values/StatusCodes.h"
 #include "values/ToTimeCv.h"
@@ -38,31 +39,10 @@ std::map<void*, std::pair<std::int32_t, std::int32_t>>& HostBlocks() {
   return blocks;
 }
 
+// Codes without elements still get a byte each, so that a buffer is handed out.
 std::size_t HostElementSize(std::int32_t type) {
-  switch (type) {
-    case 1:
-    case 14:
-      return 1;
-    case 2:
-    case 13:
-      return 2;
-    case 3:
-    case 5:
-    case 12:
-      return 4;
-    case 4:
-    case 6:
-    case 11:
-      return 8;
-    case 7:
-      return sizeof(Corvane::ToTimeCv);
-    case 8:
-      return sizeof(WideString);
-    case 9:
-      return sizeof(void*);
-    default:
-      return 1;
-  }
+  const std::size_t size = DataTypeSize(type);
+  return size != 0 ? size : 1;
 }
 
 void* CV_CDECL HostNew(std::int32_t type, std::int32_t count) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <type_traits>
 
+#include "FuzzRead.h"
 #include "sources/ReaderEntry.h"
 #include "sources/StepText.h"
 #include "sources/StepWriter.h"
@@ -298,13 +299,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (out == nullptr) std::abort();
   if (WriteStepPhysicalFile(*model, out, WideString(), 0, WideString()) != cErrOk) Fail("write");
   std::fclose(out);
-  std::FILE* in = fmemopen(text, length, "rb");
-  if (in == nullptr) std::abort();
-  if (ReadExchangeStream(*again, in, 0, false) != cErrOk) {
+  if (ReadFromMemory(*again, text, length) != cErrOk) {
     std::fwrite(text, 1, length, stderr);
     Fail("read");
   }
-  std::fclose(in);
   std::free(text);
 
   for (ToEntityCv* entity : {every, other}) {

@@ -16,7 +16,7 @@
 using model_test::Ascii;
 using model_test::W;
 using reader_test::Path;
-using step_test::ReadTextFile;
+using reader_test::ReadTextFile;
 using reader_test::WriteTempFile;
 
 namespace {

@@ -37,10 +37,14 @@ std::string ReadWholeFile(const std::string& path) {
 }
 
 std::string ReadTextFile(const std::string& path) {
-  std::ifstream in(path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  const std::string bytes = ReadWholeFile(path);
+  std::string text;
+  text.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+    text += bytes[i];
+  }
+  return text;
 }
 
 std::string WriteTempFile(const std::string& name, const std::string& text) {

@@ -14,7 +14,8 @@ namespace reader_test {
 // The fixture file's path in the source tree.
 std::string FixturePath(const std::string& name);
 std::string ReadWholeFile(const std::string& path);
-// In text mode, as the read log is written: line ends as line feeds.
+// A file that the writers or the read log wrote in text mode, with line feeds for line ends on every
+// platform (Windows writes CR LF).
 std::string ReadTextFile(const std::string& path);
 // A path in the test's temporary folder; the file is made with the text.
 std::string WriteTempFile(const std::string& name, const std::string& text);

@@ -137,15 +137,4 @@ std::string PrintInstances(ToStructureCv& model, bool lengths, const std::string
   return out.str();
 }
 
-std::string ReadTextFile(const std::string& path) {
-  const std::string bytes = reader_test::ReadWholeFile(path);
-  std::string text;
-  text.reserve(bytes.size());
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
-    text += bytes[i];
-  }
-  return text;
-}
-
 }  // namespace step_test

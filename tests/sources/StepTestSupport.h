@@ -14,8 +14,4 @@ namespace step_test {
 // named in `skip` (blank-separated) are left out.
 std::string PrintInstances(ToStructureCv& model, bool lengths, const std::string& skip = "");
 
-// A file that the writers or the read log wrote in text mode, with line feeds for line ends on every
-// platform (Windows writes CR LF).
-std::string ReadTextFile(const std::string& path);
-
 }  // namespace step_test
