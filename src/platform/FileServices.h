@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace platform {
@@ -9,6 +10,12 @@ namespace platform {
 // The runtime's wide-path open: _wfopen on Windows; elsewhere the path goes to fopen as UTF-8. Null
 // when the file cannot be opened, and for a path or mode that holds an unpaired surrogate.
 std::FILE* OpenFileW(const unsigned short* path, const unsigned short* mode);
+
+// An open file that is closed when its owner goes.
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
 
 // A file of its own in the temporary folder (mkstemp / GetTempFileName), open for writing and then
 // reading ("w+b"). It is removed at the latest when the object goes; on Linux its name is unlinked

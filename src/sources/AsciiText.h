@@ -13,6 +13,10 @@ inline WideString WidenAscii(const char* text, std::uint32_t length) {
   return wide;
 }
 
+inline WideString WidenAscii(const char* text) {
+  return WidenAscii(text, static_cast<std::uint32_t>(std::strlen(text)));
+}
+
 // As WidenAscii, into `out`: a short text reuses the buffer that `out` has.
 inline void AssignAscii(WideString& out, const char* text, std::uint32_t length) {
   unsigned short units[64];

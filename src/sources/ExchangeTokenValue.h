@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "sources/AsciiText.h"
+
 // Kept trivially copyable: the parser's stacks grow by copying their bytes. Each token fills the
 // member its kind needs and leaves the others as the previous token left them.
 struct ExchangeTokenValue {
@@ -16,3 +18,6 @@ struct ExchangeTokenValue {
   const char* text;
   std::uint32_t length;
 };
+
+// The token's text as 16-bit units.
+inline WideString TokenText(const ExchangeTokenValue& value) { return WidenAscii(value.text, value.length); }

@@ -30,8 +30,6 @@ constexpr const char* kAggregateWords[] = {"SET", "LIS", "BAG", "ARR"};
 // The words a supertype expression joins its terms with, by constraint code 1 to 3.
 constexpr const char* kConstraintWords[] = {"ONEOF", "AND", "ANDOR"};
 
-WideString TokenText(const ExchangeTokenValue& value) { return WidenAscii(value.text, value.length); }
-
 // The names an attribute declaration keeps until its attribute is made, one at a time.
 void AssignTokenText(WideString& out, const ExchangeTokenValue& value) { AssignAscii(out, value.text, value.length); }
 

@@ -11,6 +11,7 @@
 #include "sources/AsciiText.h"
 #include "sources/EntitySwitchGuard.h"
 #include "store/IEnumCv.h"
+#include "store/NameOrder.h"
 #include "store/ToAttributeCv.h"
 #include "store/ToEntityCv.h"
 #include "store/ToStructureCv.h"
@@ -41,10 +42,6 @@ std::int32_t AliasDataType(const WideString& upperWord, std::size_t rows) {
   }
   return -1;
 }
-
-struct OrdinalLess {
-  bool operator()(const WideString& a, const WideString& b) const { return a.Compare(b) < 0; }
-};
 
 bool HasTarget(ToAttributeCv* attribute, const ToEntityCv* entity) {
   const std::int32_t count = attribute->CountTargets();
@@ -190,7 +187,7 @@ class TypeMapper {
   ToStructureCv& model_;
   // Positions do not move while the entries are mapped: nothing is removed before the end.
   std::vector<ToEntityCv*> entities_;
-  std::map<WideString, std::int32_t, OrdinalLess> firstEntry_;
+  std::map<WideString, std::int32_t, OrdinalNameLess> firstEntry_;
   std::unordered_map<ToEntityCv*, std::vector<Use>> uses_;
   std::vector<ToEntityCv*> removed_;
   std::unordered_set<ToEntityCv*> removedSet_;

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <exception>
-#include <memory>
 #include <new>
 #include <set>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "sources/StepHeaderTable.h"
 #include "sources/TextFileSink.h"
 #include "store/IEnumCv.h"
+#include "store/NameOrder.h"
 #include "store/ToAttributeCv.h"
 #include "store/ToEntityCv.h"
 #include "store/ToStructureCv.h"
@@ -32,14 +32,6 @@ const char kDateDeclaration[] = "\nTYPE t_date = STRING;\nEND_TYPE;\n";
 const char kUnknownDeclaration[] =
     "\nTYPE t_unknown = SELECT (\n  t_short,\n  t_long,\n  t_float,\n  t_double,\n  t_string,\n"
     "  t_boolean );\nEND_TYPE;\n";
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-struct OrdinalLess {
-  bool operator()(const WideString& a, const WideString& b) const { return a.Compare(b) < 0; }
-};
 
 WideString Lower(const WideString& name) { return ToStructureCv::ToLowerAscii(name); }
 
@@ -259,7 +251,7 @@ class ExpressSchemaWriter {
   bool dateDeclared_ = false;
   bool unknownDeclared_ = false;
   // Declared and named select and type names of this file; it grows with the schema.
-  std::set<WideString, OrdinalLess> declared_;
+  std::set<WideString, OrdinalNameLess> declared_;
 };
 
 }  // namespace
@@ -294,7 +286,7 @@ WideString WriteExpressAttributeType(ToStructureCv& model, ToEntityCv& entity, s
 }
 
 std::int32_t WriteExpressSchema(ToStructureCv& model, const WideString& path, std::int32_t /*flag*/) {
-  std::unique_ptr<std::FILE, FileCloser> file(platform::OpenFileW(path.CStr(), kWrite));
+  platform::UniqueFile file(platform::OpenFileW(path.CStr(), kWrite));
   if (file == nullptr) return cErrOpenFailed;
   return WriterGuarded([&] {
     ExpressSchemaWriter writer(model, file.get());

@@ -34,14 +34,16 @@ struct CacheColumnRow {
 };
 // In the order of their attribute numbers (StepCacheRows relies on it).
 constexpr CacheColumnRow kCacheColumns[] = {
-    {"StepId", dtI32, 2000}, {"StepIns", dtReference, 2000}, {"Inst", dtReference, 5000},
-    {"Attr", dtI32, 5000},   {"Pos", dtI32, 5000},           {"StepNr", dtI32, 5000},
+    {"StepId", dtI32, StepCacheRows::kIdentityCapacity},
+    {"StepIns", dtReference, StepCacheRows::kIdentityCapacity},
+    {"Inst", dtReference, StepCacheRows::kReferenceCapacity},
+    {"Attr", dtI32, StepCacheRows::kReferenceCapacity},
+    {"Pos", dtI32, StepCacheRows::kReferenceCapacity},
+    {"StepNr", dtI32, StepCacheRows::kReferenceCapacity},
 };
 
 StepReadState& Step() { return ReaderState().step; }
 ToStructureCv& Model() { return *ReaderState().model; }
-
-WideString TokenText(const ExchangeTokenValue& value) { return WidenAscii(value.text, value.length); }
 
 void Log(const char* text) { TraceScannerToken(text, static_cast<std::int32_t>(std::char_traits<char>::length(text)), ""); }
 
@@ -49,8 +51,6 @@ void Log(const char* text) { TraceScannerToken(text, static_cast<std::int32_t>(s
 void Check(std::int32_t status) {
   if (status == cErrOutOfMemory) throw std::bad_alloc();
 }
-
-WideString Ascii(const char* text) { return WidenAscii(text, static_cast<std::uint32_t>(std::char_traits<char>::length(text))); }
 
 // Restores the model's schema name however the block ends.
 class SchemaNameGuard {
@@ -71,7 +71,7 @@ ToEntityCv* MakeHeaderEntity(const WideString& recordName) {
   ToStructureCv& model = Model();
   ToEntityCv* entity = nullptr;
   {
-    SchemaNameGuard schema(model, Ascii(kHeaderSchemaName));
+    SchemaNameGuard schema(model, WidenAscii(kHeaderSchemaName));
     entity = model.CreateEntity(recordName, kHeaderId);
   }
   // The name is neither empty nor taken, so only memory can be missing.
@@ -79,7 +79,7 @@ ToEntityCv* MakeHeaderEntity(const WideString& recordName) {
   const WideString lower = ToStructureCv::ToLowerAscii(recordName);
   for (const StepHeaderAttributeRow& row : kStepHeaderAttributes) {
     if (!EqualsAscii(lower, row.record)) continue;
-    Check(entity->AddTypedAttribute(Ascii(row.attribute), dtText, row.readerSequenceFlag, row.minimum, row.maximum));
+    Check(entity->AddTypedAttribute(WidenAscii(row.attribute), dtText, row.readerSequenceFlag, row.minimum, row.maximum));
   }
   return entity;
 }
@@ -203,7 +203,7 @@ bool OnEndOfHeader() {
   s.cacheEntity = model.CreateEntity(cacheName, kCacheId);
   if (s.cacheEntity == nullptr) throw std::bad_alloc();
   for (const CacheColumnRow& row : kCacheColumns) {
-    const std::int32_t status = s.cacheEntity->AddTypedAttribute(Ascii(row.name), row.dataType, 1, 0, row.maximum);
+    const std::int32_t status = s.cacheEntity->AddTypedAttribute(WidenAscii(row.name), row.dataType, 1, 0, row.maximum);
     Check(status);
     if (status != cErrOk) return false;
   }

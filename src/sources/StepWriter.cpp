@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <exception>
-#include <memory>
 #include <type_traits>
 #include <new>
 #include <unordered_map>
@@ -35,12 +34,6 @@ constexpr std::int32_t kRealDigits = 14;
 constexpr std::int32_t kLineLimit = 60;
 constexpr std::int32_t kTextLineLimit = 76;
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-WideString Ascii(const char* text) { return WidenAscii(text, static_cast<std::uint32_t>(std::strlen(text))); }
-
 bool IsHeaderEntity(ToEntityCv& entity) { return EqualsAscii(entity.SchemaNameRef(), kHeaderSchemaName); }
 
 // A text that the reader takes back as an enumeration value: letters, digits and "_".
@@ -64,13 +57,13 @@ void FillHeaderInstance(ToInstCv& instance, const char* record, const std::strin
                         const WideString& schemaName) {
   for (const StepHeaderAttributeRow& row : kStepHeaderAttributes) {
     if (std::strcmp(row.record, record) != 0) continue;
-    const WideString attribute = Ascii(row.attribute);
+    const WideString attribute = WidenAscii(row.attribute);
     for (std::int32_t k = 0; k < 2; ++k) {
       WideString value;
       if (row.writerValues[k] != nullptr) {
-        value = Ascii(row.writerValues[k]);
+        value = WidenAscii(row.writerValues[k]);
       } else if (k == 0) {
-        value = std::strcmp(row.attribute, "time_stamp") == 0 ? Ascii(timeStamp.c_str()) : schemaName;
+        value = std::strcmp(row.attribute, "time_stamp") == 0 ? WidenAscii(timeStamp.c_str()) : schemaName;
       } else {
         continue;
       }
@@ -97,18 +90,18 @@ class StepFileWriter {
     out_.Put("FILE_DESCRIPTION((");
     PutTextList(*description, "description");
     out_.Put("),");
-    PutQuoted(TextValue(*description, Ascii("implementation_level"), 1));
+    PutQuoted(TextValue(*description, WidenAscii("implementation_level"), 1));
     out_.Put(");\nFILE_NAME(");
-    PutQuoted(TextValue(*name, Ascii("name"), 1));
+    PutQuoted(TextValue(*name, WidenAscii("name"), 1));
     out_.Put(",");
-    PutQuoted(Ascii(timeStamp.c_str()));
+    PutQuoted(WidenAscii(timeStamp.c_str()));
     out_.Put(",\n(");
     PutTextList(*name, "author");
     out_.Put("),(");
     PutTextList(*name, "organization");
     out_.Put("),");
     for (const char* attribute : {"preprocessor_version", "originating_system", "authorisation"}) {
-      PutQuoted(TextValue(*name, Ascii(attribute), 1));
+      PutQuoted(TextValue(*name, WidenAscii(attribute), 1));
       out_.Put(std::strcmp(attribute, "authorisation") == 0 ? ");\n" : ",");
     }
     out_.Put("FILE_SCHEMA((");
@@ -131,7 +124,7 @@ class StepFileWriter {
   }
 
   void PutTextList(ToInstCv& instance, const char* attribute) {
-    const WideString name = Ascii(attribute);
+    const WideString name = WidenAscii(attribute);
     const std::int32_t count = instance.GetValueCountByName(name);
     for (std::int32_t k = 1; k <= count; ++k) {
       if (k > 1) out_.Put(",");
@@ -347,15 +340,15 @@ void FillStepHeader(ToStructureCv& model, const WideString& /*path*/, const std:
   ToInstCv** outs[] = {&description, &name, &schema};
   for (std::size_t h = 0; h < 3; ++h) {
     const char* record = kHeaderEntities[h];
-    ToEntityCv* entity = model.FindEntityByStoredName(Ascii(record));
+    ToEntityCv* entity = model.FindEntityByStoredName(WidenAscii(record));
     if (entity == nullptr) {
-      model.SetSchemaName(Ascii(kHeaderSchemaName));
-      entity = model.CreateEntity(Ascii(record), kHeaderEntityId);
+      model.SetSchemaName(WidenAscii(kHeaderSchemaName));
+      entity = model.CreateEntity(WidenAscii(record), kHeaderEntityId);
       model.SetSchemaName(schemaName);
       if (entity == nullptr) return;
       for (const StepHeaderAttributeRow& row : kStepHeaderAttributes) {
         if (std::strcmp(row.record, record) != 0) continue;
-        if (entity->AddTypedAttribute(Ascii(row.attribute), dtText, row.writerSequenceFlag, row.minimum,
+        if (entity->AddTypedAttribute(WidenAscii(row.attribute), dtText, row.writerSequenceFlag, row.minimum,
                                       row.maximum) != cErrOk) {
           return;
         }
@@ -385,7 +378,7 @@ std::int32_t WriteStepPhysicalFile(ToStructureCv& model, std::FILE* file, const 
 
 std::int32_t WriteStepFile(ToStructureCv& model, const WideString& path, std::int32_t flag,
                            const WideString& schemaText) {
-  std::unique_ptr<std::FILE, FileCloser> file(platform::OpenFileW(path.CStr(), kWrite));
+  platform::UniqueFile file(platform::OpenFileW(path.CStr(), kWrite));
   if (file == nullptr) return cErrOpenFailed;
   return WriteStepPhysicalFile(model, file.get(), path, flag, schemaText);
 }

@@ -2,7 +2,6 @@
 // probe, and the linking of the test hierarchy.
 #include <cstring>
 #include <exception>
-#include <memory>
 #include <vector>
 
 #include "platform/FileServices.h"
@@ -31,10 +30,6 @@ const unsigned short kAppend[] = {'a', 0};
 constexpr int kTestLevels = 19;
 
 const Corvane::ToModelSourcesCv* Sources() { return Corvane::GetModelSources(); }
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 }  // namespace
 
@@ -76,7 +71,7 @@ std::int32_t ToStructureCv::SaveByBasePath(const WideString& basePath, std::int3
 
 StepFileProbeCv ToStructureCv::ProbeStepFile(const WideString& path) {
   StepFileProbeCv probe;
-  std::unique_ptr<std::FILE, FileCloser> file(platform::OpenFileW(path.CStr(), kRead));
+  platform::UniqueFile file(platform::OpenFileW(path.CStr(), kRead));
   if (file == nullptr) return probe;
   char line[1024];
   int state = 1;
@@ -135,7 +130,7 @@ std::int32_t ToStructureCv::LinkTestHierarchy() {
 }
 
 void ToStructureCv::DumpModifiedInstances(const WideString& path) {
-  std::unique_ptr<std::FILE, FileCloser> file(platform::OpenFileW(path.CStr(), kAppend));
+  platform::UniqueFile file(platform::OpenFileW(path.CStr(), kAppend));
   if (file == nullptr) return;
   const WideString nameAttribute(kName.CStr());
   long running = 0;
