@@ -43,22 +43,21 @@ NarrowString Ansi(const WideString& text) {
 
 // The identifier record of a host instance, freed at the end of the request.
 // A null instance gives a null record; an instance whose record cannot be made
-// reports `failed`.
+// throws std::bad_alloc.
 class InstanceRecord {
  public:
   InstanceRecord(IPluginInstanceCv* instance, ToStructureCv* model)
-      : record_(ToInstExIdCv::FromPluginInstance(instance, model)),
-        failed_(instance != nullptr && !record_) {}
+      : record_(ToInstExIdCv::FromPluginInstance(instance, model)) {
+    if (instance != nullptr && record_ == nullptr) throw std::bad_alloc();
+  }
   ~InstanceRecord() { ToInstExIdCv::Delete(record_); }
   InstanceRecord(const InstanceRecord&) = delete;
   InstanceRecord& operator=(const InstanceRecord&) = delete;
 
   const ToInstExIdCv* Get() const { return record_; }
-  bool Failed() const { return failed_; }
 
  private:
   ToInstExIdCv* record_;
-  bool failed_;
 };
 
 // Hands the first `usable` records to the host's array as new identifiers,
@@ -157,7 +156,6 @@ void ToDriver::GetInstanceByPersistentInstanceKey(const WideString* key, IPlugin
 void ToDriver::GetPersistentInstanceKey(IPluginInstanceCv* instance, WideString* key, ToIntMsgCv* status) {
   Guarded(status, [&] {
     const InstanceRecord identifier(instance, model_);
-    if (identifier.Failed()) throw std::bad_alloc();
     Forward(status, [&](ToIntMsgExCv* record) {
       NarrowString text;
       holder_.GetPersistentInstanceKey(identifier.Get(), &text, record);
@@ -170,7 +168,6 @@ std::int32_t ToDriver::IsInstanceIdValid(IPluginInstanceCv* instance) {
   // Without a status to report in, a request that cannot be made is an invalid identifier.
   try {
     const InstanceRecord identifier(instance, model_);
-    if (identifier.Failed()) return 0;
     ToIntMsgExCv record;
     const std::int32_t answer = holder_.IsInstanceIdValid(identifier.Get(), &record);
     return record.code == cErrOk ? answer : 0;
@@ -183,7 +180,6 @@ void ToDriver::CountValues(IPluginInstanceCv* instance, Corvane::IAttributeCv* a
                            ToIntMsgCv* status) {
   Guarded(status, [&] {
     const InstanceRecord identifier(instance, model_);
-    if (identifier.Failed()) throw std::bad_alloc();
     const NarrowString attributeName = Ansi(GetStorageAttributeName(attribute, model_));
     Forward(status, [&](ToIntMsgExCv* record) {
       holder_.CountValues(identifier.Get(), &attributeName, count, record);
@@ -196,7 +192,6 @@ void ToDriver::GetValues(IPluginInstanceCv* instance, ToAttrValueCv* value, ToIn
     ToIntMsgExCv record;
     record.FromIntMsg(*status);
     const InstanceRecord identifier(instance, model_);
-    if (identifier.Failed()) throw std::bad_alloc();
     // Throws 21 to the host when the value names no attribute.
     Corvane::IAttributeCv* attribute = value->GetAttribute();
     const NarrowString attributeName = Ansi(GetStorageAttributeName(attribute, model_));
@@ -212,19 +207,18 @@ void ToDriver::GetValues(IPluginInstanceCv* instance, ToAttrValueCv* value, ToIn
 
 void ToDriver::SetDefaults(const ToNamedValueCv* values, std::int32_t count, ToIntMsgCv* status) {
   Guarded(status, [&] {
-    ToIntMsgExCv record;
-    record.FromIntMsg(*status);
-    const std::int32_t n = std::max<std::int32_t>(count, 0);
-    // Contiguous, as the plug-in reads them.
-    std::vector<ToNamedValueExCv> records(static_cast<std::size_t>(n));
-    std::vector<ToValueExCv::Lent> lent;
-    lent.reserve(records.size());
-    for (std::int32_t i = 0; i < n; ++i) {
-      records[i].FromNamedValue(values[i], model_);
-      lent.push_back(records[i].Value().LendToPlugin());
-    }
-    holder_.SetDefaults(n > 0 ? records.data() : nullptr, n, &record);
-    for (std::int32_t i = 0; i < n; ++i) records[i].Value().Reclaim(lent[i]);
-    record.CopyToIntMsg(*status);
+    Forward(status, [&](ToIntMsgExCv* record) {
+      const std::int32_t n = std::max<std::int32_t>(count, 0);
+      // Contiguous, as the plug-in reads them.
+      std::vector<ToNamedValueExCv> records(static_cast<std::size_t>(n));
+      std::vector<ToValueExCv::Lent> lent;
+      lent.reserve(records.size());
+      for (std::int32_t i = 0; i < n; ++i) {
+        records[i].FromNamedValue(values[i], model_);
+        lent.push_back(records[i].Value().LendToPlugin());
+      }
+      holder_.SetDefaults(n > 0 ? records.data() : nullptr, n, record);
+      for (std::int32_t i = 0; i < n; ++i) records[i].Value().Reclaim(lent[i]);
+    });
   });
 }

@@ -58,25 +58,6 @@ ToIPluginInstanceImp* ToIPluginInstanceImp::Create(const WideString& firstText, 
   return instance;
 }
 
-HRESULT CV_STDCALL ToIPluginInstanceImp::QueryInterface(const GUID& iid, void** out) {
-  if (out == nullptr) return kNoInterface;
-  if (iid != IID_IPluginInstanceCv && iid != IID_IUnknown) {
-    *out = nullptr;
-    return kNoInterface;
-  }
-  *out = static_cast<IPluginInstanceCv*>(this);
-  AddRef();
-  return 0;
-}
-
-ULONG CV_STDCALL ToIPluginInstanceImp::AddRef() { return static_cast<ULONG>(++refCount_); }
-
-ULONG CV_STDCALL ToIPluginInstanceImp::Release() {
-  if (--refCount_ > 0) return static_cast<ULONG>(refCount_);
-  delete this;
-  return 0;
-}
-
 WideString& ToIPluginInstanceImp::GetFirstText(WideString& out) {
   out = firstText_;
   return out;

@@ -12,17 +12,13 @@ namespace Corvane {
 
 class IEntityCv;
 
-class ToIPluginInstanceImp final : public IPluginInstanceCv {
+class ToIPluginInstanceImp final
+    : public ComObjectCv<ToIPluginInstanceImp, IPluginInstanceCv, &IID_IPluginInstanceCv, true> {
  public:
   // A new identifier with count 1 and *status 0; null with *status 81 when
   // it cannot be made.
   static ToIPluginInstanceImp* Create(const WideString& firstText, std::int32_t id,
                                       const WideString& entityName, std::int32_t* status);
-
-  HRESULT CV_STDCALL QueryInterface(const GUID& iid, void** out) override;
-  ULONG CV_STDCALL AddRef() override;
-  // Frees the object when the count reaches 0, and then answers 0.
-  ULONG CV_STDCALL Release() override;
 
   WideString& GetFirstText(WideString& out) override;
   std::int32_t GetId() override;
@@ -37,6 +33,9 @@ class ToIPluginInstanceImp final : public IPluginInstanceCv {
   bool IsSame(IPluginInstanceCv* other) override;
 
  private:
+  friend class ComObjectCv<ToIPluginInstanceImp, IPluginInstanceCv, &IID_IPluginInstanceCv, true>;
+  // The last Release frees the object.
+  void FreeSelf() { delete this; }
   ToIPluginInstanceImp(const WideString& firstText, std::int32_t id, const WideString& entityName,
                        std::int32_t* status);
   ~ToIPluginInstanceImp() = default;
@@ -47,7 +46,6 @@ class ToIPluginInstanceImp final : public IPluginInstanceCv {
   WideString entityName_;
   std::int32_t id_;
   void* bound_ = nullptr;
-  std::int32_t refCount_ = 1;
 };
 
 // Create under another name.
