@@ -74,9 +74,7 @@ class OtherObject : public Corvane::IUnknown {
 class ExchangeRecordsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    support::TrackingAllocator::Reset();
-    support::InstallWideStringElements();
-    BindHostCvAllocators(&support::TrackingCvNew, &support::TrackingCvDelete);
+    support::UseTrackingHostAllocator();
     Corvane::InstallPluginInstanceEquality();
     Corvane::InstallModelSources();
     model_ = ToStructureCv::Create();

@@ -39,9 +39,7 @@ const char kSchema[] =
 class ModelLoadingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    support::TrackingAllocator::Reset();
-    support::InstallWideStringElements();
-    BindHostCvAllocators(&support::TrackingCvNew, &support::TrackingCvDelete);
+    support::UseTrackingHostAllocator();
     Corvane::InstallModelSources();
     const std::string path = support::ModuleBesideProgram("model_loading_test.exp");
     FILE* file = std::fopen(path.c_str(), "w");

@@ -8,6 +8,7 @@
 #include "platform/TaskAlloc.h"
 #include "store/IEntityCv.h"
 #include "store/IModelCv.h"
+#include "store/ModelTestSupport.h"
 #include "store/ToEntityCv.h"
 #include "store/ToStructureCv.h"
 #include "support/SlotCalls.h"
@@ -34,15 +35,6 @@ IPluginInstanceCv* Make(const char* firstText, std::int32_t id, const char* enti
   EXPECT_NE(instance, nullptr);
   EXPECT_EQ(status, 0);
   return instance;
-}
-
-std::int32_t ThrownCode(IPluginInstanceCv* instance) {
-  try {
-    instance->GetBoundObject();
-  } catch (cErrCodeCv code) {
-    return code;
-  }
-  return 0;
 }
 
 TEST(PluginInstanceTest, CountsReferencesAndFreesItselfAtZero) {
@@ -122,7 +114,7 @@ TEST(PluginInstanceTest, SlotsAsAHostCallsThem) {
   EXPECT_EQ((CallMember<std::int32_t>(object, 4)), 42);
   CallMember<WideString&, WideString&>(object, 5, text);
   EXPECT_EQ(LocalString(text), LocalString("Meas"));
-  EXPECT_EQ(ThrownCode(instance), cErrNotBound) << "slot 6 without a bound object";
+  EXPECT_EQ(model_test::ThrownCode([&] { instance->GetBoundObject(); }), cErrNotBound) << "slot 6 without a bound object";
   const WideString replaced = W("second");
   EXPECT_EQ((CallMember<std::int32_t, const WideString&>(object, 7, replaced)), 0);
   EXPECT_EQ(LocalString(instance->GetFirstText(text)), LocalString("second"));

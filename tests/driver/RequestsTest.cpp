@@ -11,6 +11,7 @@
 #include "driver/DriverModuleFixture.h"
 #include "driver/IPluginInstanceCv.h"
 #include "store/BaseModelUri.h"
+#include "store/ModelTestSupport.h"
 #include "support/hostmodel/HostModel.h"
 #include "values/HostAllocator.h"
 #include "values/StatusCodes.h"
@@ -464,13 +465,7 @@ TEST_F(RequestsTest, GetValuesWithoutAttributeThrows21ToTheHost) {
   IPluginInstanceCv* instance = Instance(1);
   ToAttrValueCv value;
   ToIntMsgCv status;
-  std::int32_t thrown = 0;
-  try {
-    Read(instance, value, status);
-  } catch (cErrCodeCv code) {
-    thrown = code;
-  }
-  EXPECT_EQ(thrown, 21);
+  EXPECT_EQ(model_test::ThrownCode([&] { Read(instance, value, status); }), 21);
   EXPECT_TRUE(control_->CallsOf("IndGetValues").empty());
 }
 

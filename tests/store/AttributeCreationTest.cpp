@@ -33,9 +33,7 @@ using model_test::W;
 class AttributeCreationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    support::TrackingAllocator::Reset();
-    support::InstallWideStringElements();
-    BindHostCvAllocators(&support::TrackingCvNew, &support::TrackingCvDelete);
+    support::UseTrackingHostAllocator();
     model_ = ToStructureCv::Create();
     ASSERT_NE(model_, nullptr);
     model_->SetSchemaName(W("ASAM19"));

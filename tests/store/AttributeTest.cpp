@@ -23,9 +23,7 @@ using model_test::W;
 class AttributeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    support::TrackingAllocator::Reset();
-    support::InstallWideStringElements();
-    BindHostCvAllocators(&support::TrackingCvNew, &support::TrackingCvDelete);
+    support::UseTrackingHostAllocator();
     model_ = ToStructureCv::Create();
     ASSERT_NE(model_, nullptr);
     target_ = model_->CreateEntity(W("Target"), 1);

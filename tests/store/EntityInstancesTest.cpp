@@ -51,9 +51,7 @@ class EntityInstancesTest : public model_test::ModelFixture {
  protected:
   void SetUp() override {
     // Default values live in value arrays, whose buffers come from the host's allocator.
-    support::TrackingAllocator::Reset();
-    support::InstallWideStringElements();
-    BindHostCvAllocators(&support::TrackingCvNew, &support::TrackingCvDelete);
+    support::UseTrackingHostAllocator();
     thing_ = Make("thing");
     ASSERT_EQ(thing_->AddTypedAttribute(W("value"), dtR64, 0, 1, 1), cErrOk);
     ASSERT_EQ(thing_->AddReferenceAttribute(W("link"), thing_, 0, 0, 1), cErrOk);

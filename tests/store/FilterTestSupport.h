@@ -22,9 +22,7 @@ using model_test::W;
 class FilterFixture : public model_test::ModelFixture {
  protected:
   void SetUp() override {
-    support::TrackingAllocator::Reset();
-    support::InstallWideStringElements();
-    BindHostCvAllocators(&support::TrackingCvNew, &support::TrackingCvDelete);
+    support::UseTrackingHostAllocator();
   }
   void TearDown() override {
     model_.reset();

@@ -26,9 +26,7 @@ class InstanceAllocationTest : public model_test::ModelFixture {
  protected:
   void SetUp() override {
     if (!FailingFrom(-1).Active()) GTEST_SKIP() << "the task allocator cannot be controlled here";
-    support::TrackingAllocator::Reset();
-    support::InstallWideStringElements();
-    BindHostCvAllocators(&support::TrackingCvNew, &support::TrackingCvDelete);
+    support::UseTrackingHostAllocator();
     // Every instance grows the instance list.
     model_->SetOption(5, 1, 0.0, WideString());
     thing_ = Make("thing");

@@ -44,9 +44,7 @@ Corvane::ToIntMsgCv ThrownStatus(F&& call) {
 class ModelCopyTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    support::TrackingAllocator::Reset();
-    support::InstallWideStringElements();
-    BindHostCvAllocators(&support::TrackingCvNew, &support::TrackingCvDelete);
+    support::UseTrackingHostAllocator();
     model_ = source_.get();
 
     model_->SetSchemaName(W("ASAM23"));

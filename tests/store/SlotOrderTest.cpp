@@ -198,9 +198,7 @@ TEST_F(SlotOrderTest, ModelEnumerationAndNamespaceSlots) {
 class EntityAttributeSlotTest : public SlotOrderTest {
  protected:
   void SetUp() override {
-    support::TrackingAllocator::Reset();
-    support::InstallWideStringElements();
-    BindHostCvAllocators(&support::TrackingCvNew, &support::TrackingCvDelete);
+    support::UseTrackingHostAllocator();
     SlotOrderTest::SetUp();
   }
   void TearDown() override {

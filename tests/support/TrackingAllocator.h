@@ -8,6 +8,7 @@
 
 #include "kx/pvl/Strings.h"
 #include "platform/WinTypes.h"
+#include "values/HostAllocator.h"
 
 namespace support {
 
@@ -63,6 +64,14 @@ inline void DestroyWideStrings(void* buffer, std::int32_t count) {
 // Inline so that the string code links into the program that uses it.
 inline void InstallWideStringElements() {
   TrackingAllocator::SetTextElementHooks(&detail::ConstructWideStrings, &detail::DestroyWideStrings);
+}
+
+// A fresh tracking allocator, text elements included, as the host's allocator of value arrays.
+inline void UseTrackingHostAllocator() {
+  // The hooks first: the reset destroys the texts of blocks an earlier test left.
+  InstallWideStringElements();
+  TrackingAllocator::Reset();
+  BindHostCvAllocators(&TrackingCvNew, &TrackingCvDelete);
 }
 
 }  // namespace support

@@ -19,9 +19,7 @@ namespace {
 class ValueArrayTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    support::InstallWideStringElements();
-    TrackingAllocator::Reset();
-    BindHostCvAllocators(&support::TrackingCvNew, &support::TrackingCvDelete);
+    support::UseTrackingHostAllocator();
   }
   void TearDown() override {
     EXPECT_EQ(TrackingAllocator::LiveCount(), 0);
