@@ -21,6 +21,7 @@
 #include "sources/ModelSourcesInstall.h"
 #include "store/ModelCopy.h"
 #include "store/ToStructureCv.h"
+#include "support/DriverExportTypes.h"
 #include "support/PlainHostAllocator.h"
 #include "support/hostmodel/HostModel.h"
 #include "values/HostAllocator.h"
@@ -39,18 +40,11 @@ CV_EXPORT void CV_CDECL CvDelete(std::int32_t type, void* buffer) { support::Pla
 
 namespace {
 
+using namespace driver_exports;
+
 constexpr int kEntities = 2000;
 const char kBaseUri[] = "http://www.ostrevo.org/DataModels/ZAM/1_0";
 
-typedef std::int32_t (*DriverInitFn)(const HMODULE*, std::int16_t, ToIntMsgCv*);
-typedef void (*CreateFn)(IPluginInterfaceCv**, ToIntMsgCv*);
-typedef void (*DeleteFn)(IPluginInterfaceCv*);
-typedef void (*ConstTextFn)(IPluginInterfaceCv*, const WideString*, ToIntMsgCv*);
-typedef void (*LoadModelFn)(IPluginInterfaceCv*, Corvane::IModelCv*, WideString*, std::int32_t, ToIntMsgCv*);
-typedef void (*GetInstanceFn)(IPluginInterfaceCv*, Corvane::IEntityCv*, Corvane::ISelectionCv*, CvWord,
-                              std::int32_t, std::int32_t*, ToValueCv*, ToIntMsgCv*);
-typedef void (*GetValuesFn)(IPluginInterfaceCv*, IPluginInstanceCv*, ToAttrValueCv*, ToIntMsgCv*);
-typedef void (*ByKeyFn)(IPluginInterfaceCv*, const WideString*, IPluginInstanceCv**, ToIntMsgCv*);
 typedef void (*SetupFn)(const char*, std::int32_t, std::int32_t);
 typedef void (*CvDeleteExportFn)(std::int32_t, void*);
 typedef void (*DeleteIdFn)(ToInstExIdCv*);
@@ -106,7 +100,7 @@ struct Road {
   IPluginInterfaceCv* NewBoundDriver() const {
     ToIntMsgCv status;
     IPluginInterfaceCv* made = nullptr;
-    Export<CreateFn>(driverModule, "ZAM_102_CreateDriverObject")(&made, &status);
+    Export<CreateDriverObjectFn>(driverModule, "ZAM_102_CreateDriverObject")(&made, &status);
     const WideString parameter =
         WideString("<dllpath>") + WideString(dllpath.c_str()) + WideString("</dllpath>");
     Export<ConstTextFn>(driverModule, "ZAM_102_SetParameter")(made, &parameter, &status);
@@ -157,7 +151,7 @@ void BM_LoadModelThroughTheDriver(benchmark::State& state) {
     if (callOnly) state.PauseTiming();
     if (status.GetCode() != cErrOk) state.SkipWithError("load failed");
     benchmark::DoNotOptimize(host->GetEntityCount());
-    road.Export<DeleteFn>(road.driverModule, "ZAM_102_DeleteDriverObject")(driver);
+    road.Export<DeleteDriverObjectFn>(road.driverModule, "ZAM_102_DeleteDriverObject")(driver);
     delete host;
     if (callOnly) state.ResumeTiming();
   }

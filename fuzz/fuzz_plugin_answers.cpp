@@ -24,6 +24,7 @@
 #include "sources/ModelSourcesInstall.h"
 #include "store/ToEntityCv.h"
 #include "store/ToStructureCv.h"
+#include "support/DriverExportTypes.h"
 #include "support/PlainHostAllocator.h"
 #include "values/DataTypeTable.h"
 #include "values/HostAllocator.h"
@@ -45,24 +46,8 @@ CV_EXPORT void CV_CDECL CvDelete(std::int32_t type, void* buffer) { support::Pla
 
 namespace {
 
-typedef std::int32_t (*DriverInitFn)(const HMODULE*, std::int16_t, ToIntMsgCv*);
-typedef void (*CreateFn)(IPluginInterfaceCv**, ToIntMsgCv*);
-typedef void (*DeleteFn)(IPluginInterfaceCv*);
-typedef void (*ConstTextFn)(IPluginInterfaceCv*, const WideString*, ToIntMsgCv*);
-typedef void (*TextFn)(IPluginInterfaceCv*, WideString*, ToIntMsgCv*);
-typedef void (*LoadModelFn)(IPluginInterfaceCv*, Corvane::IModelCv*, WideString*, std::int32_t, ToIntMsgCv*);
-typedef void (*CountInstancesFn)(IPluginInterfaceCv*, IEntityCv*, Corvane::ISelectionCv*, std::int32_t*,
-                                 ToIntMsgCv*);
-typedef void (*GetInstanceFn)(IPluginInterfaceCv*, IEntityCv*, Corvane::ISelectionCv*, CvWord, std::int32_t,
-                              std::int32_t*, ToValueCv*, ToIntMsgCv*);
-typedef void (*GetValuesFn)(IPluginInterfaceCv*, IPluginInstanceCv*, ToAttrValueCv*, ToIntMsgCv*);
-typedef void (*CountValuesFn)(IPluginInterfaceCv*, IPluginInstanceCv*, IAttributeCv*, std::int32_t*,
-                              ToIntMsgCv*);
-typedef std::int32_t (*IsValidFn)(IPluginInterfaceCv*, IPluginInstanceCv*, ToIntMsgCv*);
-typedef void (*GetKeyFn)(IPluginInterfaceCv*, IPluginInstanceCv*, WideString*, ToIntMsgCv*);
-typedef void (*ByKeyFn)(IPluginInterfaceCv*, const WideString*, IPluginInstanceCv**, ToIntMsgCv*);
-typedef void (*SetDefaultsFn)(IPluginInterfaceCv*, const ToNamedValueCv*, std::int32_t, ToIntMsgCv*);
-typedef std::int32_t (*SupportedFn)(IPluginInterfaceCv*, const std::int32_t*, std::int32_t*, ToIntMsgCv*);
+using namespace driver_exports;
+
 typedef void (*ScriptFn)(FuzzedDataProvider*, const char*);
 
 std::string ProgramFolder() {
@@ -160,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
   ToIntMsgCv status;
   IPluginInterfaceCv* driver = nullptr;
-  road.Export<CreateFn>("ZAM_102_CreateDriverObject")(&driver, &status);
+  road.Export<CreateDriverObjectFn>("ZAM_102_CreateDriverObject")(&driver, &status);
   if (driver == nullptr) __builtin_trap();
   const WideString dllpath =
       WideString("<dllpath>") + WideString(road.pluginPath.c_str()) + WideString("</dllpath>");
@@ -255,6 +240,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
       }
     }
   }
-  road.Export<DeleteFn>("ZAM_102_DeleteDriverObject")(driver);
+  road.Export<DeleteDriverObjectFn>("ZAM_102_DeleteDriverObject")(driver);
   return 0;
 }

@@ -11,6 +11,7 @@
 #include "driver/IPluginInterfaceCv.h"
 #include "kx/pvl/Strings.h"
 #include "platform/Module.h"
+#include "support/DriverExportTypes.h"
 #include "support/TestHost.h"
 #include "support/TestPluginControl.h"
 #include "support/TrackingAllocator.h"
@@ -22,30 +23,7 @@ namespace drivertest {
 using Corvane::IPluginInterfaceCv;
 using Corvane::ToIntMsgCv;
 
-typedef std::int32_t(CV_CDECL* DriverInitFn)(const HMODULE*, std::int16_t, ToIntMsgCv*);
-typedef void(CV_CDECL* CreateDriverObjectFn)(IPluginInterfaceCv**, ToIntMsgCv*);
-typedef void(CV_CDECL* DeleteDriverObjectFn)(IPluginInterfaceCv*);
-typedef void(CV_CDECL* StatusOnlyFn)(IPluginInterfaceCv*, ToIntMsgCv*);
-typedef void(CV_CDECL* TextFn)(IPluginInterfaceCv*, WideString*, ToIntMsgCv*);
-typedef void(CV_CDECL* ConstTextFn)(IPluginInterfaceCv*, const WideString*, ToIntMsgCv*);
-typedef std::int32_t(CV_CDECL* SupportedFn)(IPluginInterfaceCv*, const std::int32_t*, std::int32_t*,
-                                            ToIntMsgCv*);
-typedef void(CV_CDECL* RefreshFn)(IPluginInterfaceCv*);
-typedef void(CV_CDECL* LoadModelFn)(IPluginInterfaceCv*, Corvane::IModelCv*, WideString*, std::int32_t,
-                                    ToIntMsgCv*);
-typedef void(CV_CDECL* CountInstancesFn)(IPluginInterfaceCv*, Corvane::IEntityCv*, Corvane::ISelectionCv*,
-                                         std::int32_t*, ToIntMsgCv*);
-typedef void(CV_CDECL* GetInstanceFn)(IPluginInterfaceCv*, Corvane::IEntityCv*, Corvane::ISelectionCv*,
-                                      CvWord, std::int32_t, std::int32_t*, ToValueCv*, ToIntMsgCv*);
-typedef void(CV_CDECL* GetValuesFn)(IPluginInterfaceCv*, Corvane::IPluginInstanceCv*, ToAttrValueCv*,
-                                    ToIntMsgCv*);
-typedef void(CV_CDECL* CountValuesFn)(IPluginInterfaceCv*, Corvane::IPluginInstanceCv*,
-                                      Corvane::IAttributeCv*, std::int32_t*, ToIntMsgCv*);
-typedef std::int32_t(CV_CDECL* IsValidFn)(IPluginInterfaceCv*, Corvane::IPluginInstanceCv*, ToIntMsgCv*);
-typedef void(CV_CDECL* GetKeyFn)(IPluginInterfaceCv*, Corvane::IPluginInstanceCv*, WideString*, ToIntMsgCv*);
-typedef void(CV_CDECL* ByKeyFn)(IPluginInterfaceCv*, const WideString*, Corvane::IPluginInstanceCv**,
-                                ToIntMsgCv*);
-typedef void(CV_CDECL* SetDefaultsFn)(IPluginInterfaceCv*, const ToNamedValueCv*, std::int32_t, ToIntMsgCv*);
+using namespace driver_exports;
 
 inline WideString W(const char* ascii) { return WideString(ascii); }
 inline std::string N(const WideString& wide) { return LocalString(wide).CStr(); }
