@@ -44,4 +44,5 @@ void ToEntityNameIndexCv::Reindex(ToEntityCv* entity) {
   if (entity == nullptr) return;
   ReinsertEntry(noCase_, entity);
   ReinsertEntry(exact_, entity);
+  nameMaps_.EntityNamesChanged();
 }

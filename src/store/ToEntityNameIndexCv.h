@@ -17,6 +17,11 @@ class ToEntityNameIndexCv : public ToNameIndexCv<ToEntityCv*> {
   ToEntityNameIndexCv(const ToEntityNameIndexCv&) = delete;
   ToEntityNameIndexCv& operator=(const ToEntityNameIndexCv&) = delete;
 
+  // The base's Insert, telling the name maps that an entity name came.
+  void Insert(const WideString& name, ToEntityCv* entity) {
+    ToNameIndexCv<ToEntityCv*>::Insert(name, entity);
+    nameMaps_.EntityNamesChanged();
+  }
   using ToNameIndexCv<ToEntityCv*>::Remove;
   // Removes the entity's own entry, under its stored name, from both maps; entries of other entities
   // with an equal name stay.

@@ -70,7 +70,12 @@ const WideString* ToNameMapBase::Find(const Map& map, const WideString& key) {
 WideString ToNameMapManager::StoredNameOf(Corvane::IEntityCv* entity) { return entity->GetProperty(kOldName); }
 
 ToEntityCv* ToNameMapManager::NameMapEntity() {
-  if (nameMapEntity_ == nullptr) nameMapEntity_ = model_->FindEntityByStoredName(kNameMap);
+  if (nameMapEntity_ != nullptr) return nameMapEntity_;
+  const std::int32_t caseFlag = model_->GetCaseFlag();
+  if (nameMapMissing_ && missingCaseFlag_ == caseFlag) return nullptr;
+  nameMapEntity_ = model_->FindEntityByStoredName(kNameMap);
+  nameMapMissing_ = nameMapEntity_ == nullptr;
+  missingCaseFlag_ = caseFlag;
   return nameMapEntity_;
 }
 
@@ -327,6 +332,7 @@ std::int32_t ToNameMapManager::AddAttributeMapping(Corvane::IEntityCv* entity, c
 
 void ToNameMapManager::Reset() noexcept {
   nameMapEntity_ = nullptr;
+  nameMapMissing_ = false;
   delete entityMap_;
   entityMap_ = nullptr;
   if (attributeMaps_ != nullptr) {

@@ -100,6 +100,8 @@ class ToNameMapManager {
   // Forgets the "name_map" entity and every map and owned name, so that the next use reads the
   // instances again. Never allocates.
   void Reset() noexcept;
+  // An entity was added or renamed: a "name_map" entity found missing may be there now.
+  void EntityNamesChanged() { nameMapMissing_ = false; }
 
  private:
   // One owned value string, separately allocated so that its address never moves.
@@ -139,6 +141,10 @@ class ToNameMapManager {
 
   ToStructureCv* model_;
   ToEntityCv* nameMapEntity_ = nullptr;
+  // Set when the last search found no "name_map" entity under the case rule then in force: every name
+  // translates to itself, and the search is not repeated for each name.
+  bool nameMapMissing_ = false;
+  std::int32_t missingCaseFlag_ = 0;
   Corvane::ToNameMapForEntities* entityMap_ = nullptr;
   AttributeMaps* attributeMaps_ = nullptr;
   OwnedName* names_ = nullptr;

@@ -80,6 +80,10 @@ TEST_F(NameMapTest, WithoutANameMapEntityEveryNameStaysAsItIs) {
   EXPECT_EQ(maps->AddEntityMapping(entity, W("App")), cErrInstanceNotFound);
   EXPECT_EQ(maps->FindEntityMappingInstance(entity), nullptr);
   EXPECT_EQ(maps->AttributeMapFor(entity), maps->AttributeMapFor(nullptr));
+  // A "name_map" entity made afterwards is found: the search that missed it is not kept.
+  const instance_test::MappingEntities later = instance_test::MakeMappingEntities(*bare);
+  MapEntity(later, "e", "App");
+  EXPECT_EQ(Ascii(maps->LookupEntityName(W("e"), 1)), "App");
 }
 
 TEST_F(NameMapTest, AttributeNamesPerEntity) {
