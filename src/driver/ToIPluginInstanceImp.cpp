@@ -15,12 +15,8 @@ namespace {
 // The objects of a value array may be of any IUnknown kind: only two that
 // answer as instance identifiers are asked for their ids and entity names.
 bool InstancesEqual(IUnknown* a, IUnknown* b) {
-  void* first = nullptr;
-  void* second = nullptr;
-  if (a->QueryInterface(IID_IPluginInstanceCv, &first) != 0) first = nullptr;
-  if (first != nullptr && b->QueryInterface(IID_IPluginInstanceCv, &second) != 0) second = nullptr;
-  IPluginInstanceCv* x = static_cast<IPluginInstanceCv*>(first);
-  IPluginInstanceCv* y = static_cast<IPluginInstanceCv*>(second);
+  IPluginInstanceCv* x = AsPluginInstance(a);
+  IPluginInstanceCv* y = x != nullptr ? AsPluginInstance(b) : nullptr;
   bool equal = false;
   if (x != nullptr && y != nullptr && x->GetId() == y->GetId()) {
     WideString xName;
@@ -33,6 +29,12 @@ bool InstancesEqual(IUnknown* a, IUnknown* b) {
 }
 
 }  // namespace
+
+IPluginInstanceCv* AsPluginInstance(IUnknown* object) {
+  void* instance = nullptr;
+  if (object == nullptr || object->QueryInterface(IID_IPluginInstanceCv, &instance) != 0) return nullptr;
+  return static_cast<IPluginInstanceCv*>(instance);
+}
 
 ToIPluginInstanceImp::ToIPluginInstanceImp(const WideString& firstText, std::int32_t id,
                                            const WideString& entityName, std::int32_t* status)

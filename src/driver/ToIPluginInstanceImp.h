@@ -58,6 +58,10 @@ IPluginInstanceCv* CreatePluginInstanceFor(const WideString& firstText, std::int
 // Releases a non-null identifier once.
 void ReleasePluginInstance(IPluginInstanceCv* instance);
 
+// The object as an instance identifier, with a reference added; null for null
+// and for objects of another kind.
+IPluginInstanceCv* AsPluginInstance(IUnknown* object);
+
 // Lets the value arrays compare references of type 9 as instance identifiers:
 // two different identifiers are equal by id and entity name (case counts).
 void InstallPluginInstanceEquality();

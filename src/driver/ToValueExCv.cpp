@@ -7,6 +7,7 @@
 
 #include "driver/ExchangeAllocation.h"
 #include "driver/IPluginInstanceCv.h"
+#include "driver/ToIPluginInstanceImp.h"
 #include "platform/ComBase.h"
 #include "values/StatusCodes.h"
 #include "values/ToTimeCv.h"
@@ -40,15 +41,6 @@ void CopyElements(T* target, const T* source, std::int32_t count) {
 template <>
 void CopyElements<ToInstExIdCv*>(ToInstExIdCv** target, ToInstExIdCv* const* source, std::int32_t count) {
   for (std::int32_t i = 0; i < count; ++i) target[i] = CopyRecord(source[i]);
-}
-
-// The host's object as an instance identifier, with a reference added; null
-// for null and for objects of another kind.
-Corvane::IPluginInstanceCv* AsInstance(Corvane::IUnknown* object) {
-  void* instance = nullptr;
-  if (object == nullptr || object->QueryInterface(Corvane::IID_IPluginInstanceCv, &instance) != 0)
-    return nullptr;
-  return static_cast<Corvane::IPluginInstanceCv*>(instance);
 }
 
 }  // namespace
@@ -292,7 +284,7 @@ void ToValueExCv::AssignFromValue(const ToValueCv& value, ToStructureCv* model) 
     Corvane::IUnknown* const* objects = static_cast<Corvane::IUnknown* const*>(source);
     ToInstExIdCv** out = static_cast<ToInstExIdCv**>(array);
     for (std::int32_t i = 0; i < count; ++i) {
-      Corvane::IPluginInstanceCv* instance = AsInstance(objects[i]);
+      Corvane::IPluginInstanceCv* instance = Corvane::AsPluginInstance(objects[i]);
       if (instance == nullptr) continue;
       try {
         out[i] = ToInstExIdCv::FromPluginInstance(instance, model);
