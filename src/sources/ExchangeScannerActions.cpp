@@ -1,5 +1,6 @@
 #include "sources/ExchangeScannerActions.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -26,21 +27,14 @@ char* StoreText(const char* text, int length) {
   return ReaderState().texts.Store(text, static_cast<std::uint32_t>(length));
 }
 
-// The digits from `first` on, with the sign given; saturated at the 32-bit limits, or, when
-// `saturate` is false, answered false for a run beyond them.
-bool ReadDecimal(const char* first, const char* last, bool negative, bool saturate, std::int32_t& value) {
-  const std::int64_t limit = negative ? -static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::min())
-                                      : std::numeric_limits<std::int32_t>::max();
+// The digits from `first` on; false for a run beyond the 32-bit range.
+bool ReadDecimal(const char* first, const char* last, std::int32_t& value) {
   std::int64_t magnitude = 0;
   for (const char* p = first; p != last && *p >= '0' && *p <= '9'; ++p) {
     magnitude = magnitude * 10 + (*p - '0');
-    if (magnitude > limit) {
-      if (!saturate) return false;
-      magnitude = limit;
-      break;
-    }
+    if (magnitude > std::numeric_limits<std::int32_t>::max()) return false;
   }
-  value = static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+  value = static_cast<std::int32_t>(magnitude);
   return true;
 }
 
@@ -82,9 +76,6 @@ int EmitInteger(const char* text, int length) {
   const char* first = text;
   bool negative = false;
   if (*first == '+' || *first == '-') negative = *first++ == '-';
-  // A bound or width beyond 32 bits means as much as the largest one; other integers of a schema
-  // are dropped with their statements.
-  ReadDecimal(first, text + length, negative, true, exchangelval.integer);
   std::uint64_t magnitude = 0;
   for (const char* p = first; p != text + length; ++p) {
     const unsigned digit = static_cast<unsigned>(*p - '0');
@@ -94,6 +85,11 @@ int EmitInteger(const char* text, int length) {
     }
     magnitude = magnitude * 10 + digit;
   }
+  // A bound or width beyond 32 bits means as much as the largest one; other integers of a schema
+  // are dropped with their statements.
+  const std::uint64_t limit = negative ? std::uint64_t{1} << 31 : std::numeric_limits<std::int32_t>::max();
+  const std::int64_t bounded = static_cast<std::int64_t>(std::min(magnitude, limit));
+  exchangelval.integer = static_cast<std::int32_t>(negative ? -bounded : bounded);
   exchangelval.magnitude = magnitude;
   exchangelval.negative = negative;
   return TOK_INTEGER;
@@ -127,7 +123,7 @@ int EmitInstance(const char* text, int length) {
   Trace(TOK_INSTANCE, text, length);
   const char* hash = static_cast<const char*>(std::memchr(text, '#', static_cast<std::size_t>(length)));
   // An instance number names one record: one that no 32-bit number holds must not stand for another.
-  if (!ReadDecimal(hash + 1, text + length, false, false, exchangelval.integer)) {
+  if (!ReadDecimal(hash + 1, text + length, exchangelval.integer)) {
     throw ExchangeScannerError("instance number out of range");
   }
   return TOK_INSTANCE;
