@@ -21,6 +21,7 @@
 #include "driver/ToNamedValueExCv.h"
 #include "driver/ToValueExCv.h"
 #include "store/ToStructureCv.h"
+#include "support/OtherObject.h"
 #include "values/DataTypeTable.h"
 #include "values/HostAllocator.h"
 #include "values/StatusCodes.h"
@@ -67,17 +68,7 @@ void CV_CDECL HostDelete(std::int32_t type, void* buffer) {
   std::free(buffer);
 }
 
-class OtherObject : public Corvane::IUnknown {
- public:
-  HRESULT CV_STDCALL QueryInterface(const Corvane::GUID&, void** out) override {
-    *out = nullptr;
-    return Corvane::kNoInterface;
-  }
-  ULONG CV_STDCALL AddRef() override { return 2; }
-  ULONG CV_STDCALL Release() override { return 1; }
-};
-
-OtherObject g_other;
+support::OtherObject g_other;
 
 // The record's fields as a plug-in written in C fills them.
 struct RawValue {

@@ -19,6 +19,7 @@
 #include "store/ToEntityCv.h"
 #include "store/ToNameMapManager.h"
 #include "store/ToStructureCv.h"
+#include "support/OtherObject.h"
 #include "support/TrackingAllocator.h"
 #include "values/HostAllocator.h"
 #include "values/StatusCodes.h"
@@ -57,17 +58,6 @@ IPluginInstanceCv* NewInstance(const char* firstText, std::int32_t id, const cha
   EXPECT_EQ(status, 0);
   return instance;
 }
-
-// An object of another kind in a reference array.
-class OtherObject : public Corvane::IUnknown {
- public:
-  HRESULT CV_STDCALL QueryInterface(const Corvane::GUID&, void** out) override {
-    *out = nullptr;
-    return Corvane::kNoInterface;
-  }
-  ULONG CV_STDCALL AddRef() override { return 2; }
-  ULONG CV_STDCALL Release() override { return 1; }
-};
 
 // The host's allocator is the tracking one; every host buffer must be back at the end. The model's
 // name maps turn the application name "Measurement" into the store's "Meas" and back.
@@ -218,7 +208,7 @@ TEST_F(ExchangeRecordsTest, HostValuesAsThePluginSeesThem) {
   EXPECT_STREQ(static_cast<const NarrowString*>(textValue.GetData())[1].CStr(), "");
 
   IPluginInstanceCv* instance = NewInstance("key-7", 7, "measurement");
-  OtherObject stranger;
+  support::OtherObject stranger;
   Corvane::IUnknown* objects[3] = {instance, nullptr, &stranger};
   ToValueExCv identifiers;
   identifiers.AssignFromValue(ToValueCv(dtReference, 3, objects), model_);

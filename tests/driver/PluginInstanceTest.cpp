@@ -11,6 +11,7 @@
 #include "store/ModelTestSupport.h"
 #include "store/ToEntityCv.h"
 #include "store/ToStructureCv.h"
+#include "support/OtherObject.h"
 #include "support/SlotCalls.h"
 #include "support/TaskAllocFailure.h"
 #include "support/TrackingAllocator.h"
@@ -188,15 +189,7 @@ TEST(PluginInstanceTest, ReferenceArraysCompareIdentifiersByIdAndName) {
   IPluginInstanceCv* b = Make("y", 5, "Meas");
   IPluginInstanceCv* c = Make("x", 5, "MEAS");
   // Any IUnknown object may stand in a reference array; one of another kind is compared by identity.
-  class Other : public Corvane::IUnknown {
-   public:
-    HRESULT CV_STDCALL QueryInterface(const Corvane::GUID&, void** out) override {
-      *out = nullptr;
-      return Corvane::kNoInterface;
-    }
-    ULONG CV_STDCALL AddRef() override { return 2; }
-    ULONG CV_STDCALL Release() override { return 1; }
-  } other;
+  support::OtherObject other;
   Corvane::IUnknown* first[1] = {a};
   Corvane::IUnknown* second[1] = {b};
   Corvane::IUnknown* third[1] = {c};
