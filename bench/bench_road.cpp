@@ -7,9 +7,7 @@
 // records.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
-#include <unistd.h>
 
-#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -48,14 +46,6 @@ const char kBaseUri[] = "http://www.ostrevo.org/DataModels/ZAM/1_0";
 typedef void (*SetupFn)(const char*, std::int32_t, std::int32_t);
 typedef void (*CvDeleteExportFn)(std::int32_t, void*);
 typedef void (*DeleteIdFn)(ToInstExIdCv*);
-
-std::string ProgramFolder() {
-  char path[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
-  const std::string program =
-      length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string();
-  return program.substr(0, program.find_last_of('/') + 1);
-}
 
 // A schema of 2,000 entities, eight typed attributes each and a reference to
 // the one before; every second entity is a subtype of the one before.

@@ -11,6 +11,19 @@ function(ostrevo_warnings target)
   target_compile_options(${target} PRIVATE ${OSTREVO_WARNINGS})
 endfunction()
 
+# A plug-in module for a Linux program that loads the driver module as a host
+# does (the road benchmark, the export-driving fuzz target): both modules are
+# built beside the program, which exports its CvNew and CvDelete to the driver.
+function(ostrevo_host_program_plugin plugin source host)
+  add_library(${plugin} MODULE ${source})
+  ostrevo_warnings(${plugin})
+  target_include_directories(${plugin} PRIVATE ${OSTREVO_PLUGIN_HEADER_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  target_link_options(${plugin} PRIVATE -Wl,-Bsymbolic)
+  add_dependencies(${host} Ostrevo ${plugin})
+  target_link_libraries(${host} PRIVATE ${CMAKE_DL_LIBS})
+  target_link_options(${host} PRIVATE LINKER:--export-dynamic-symbol=CvNew LINKER:--export-dynamic-symbol=CvDelete)
+endfunction()
+
 # Each library's public include folder holds one link, named after its source
 # folder, to that folder alone: a library that does not link another cannot
 # include its headers.

@@ -6,10 +6,8 @@
 // finding.
 #include <dlfcn.h>
 #include <fuzzer/FuzzedDataProvider.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -49,13 +47,6 @@ namespace {
 using namespace driver_exports;
 
 typedef void (*ScriptFn)(FuzzedDataProvider*, const char*);
-
-std::string ProgramFolder() {
-  char path[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
-  std::string program = length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string();
-  return program.substr(0, program.find_last_of('/') + 1);
-}
 
 struct Road {
   void* driver = nullptr;

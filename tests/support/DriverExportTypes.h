@@ -1,9 +1,17 @@
 // The function types of the driver module's exports, for the programs that
 // load the module as a host does: the driver tests, the road benchmark and
-// the fuzz target that drives the exports.
+// the fuzz target that drives the exports; on Linux, the folder of the
+// program, beside which the benchmark and the fuzz target find the module.
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#if !defined(_WIN32)
+#include <climits>
+
+#include <unistd.h>
+#endif
 
 #include "driver/IPluginInstanceCv.h"
 #include "driver/IPluginInterfaceCv.h"
@@ -41,5 +49,16 @@ typedef void(CV_CDECL* GetKeyFn)(IPluginInterfaceCv*, Corvane::IPluginInstanceCv
 typedef void(CV_CDECL* ByKeyFn)(IPluginInterfaceCv*, const WideString*, Corvane::IPluginInstanceCv**,
                                 ToIntMsgCv*);
 typedef void(CV_CDECL* SetDefaultsFn)(IPluginInterfaceCv*, const ToNamedValueCv*, std::int32_t, ToIntMsgCv*);
+
+#if !defined(_WIN32)
+// With its trailing "/".
+inline std::string ProgramFolder() {
+  char path[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
+  const std::string program =
+      length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string();
+  return program.substr(0, program.find_last_of('/') + 1);
+}
+#endif
 
 }  // namespace driver_exports
