@@ -23,6 +23,7 @@
 #include "store/ToEntityCv.h"
 #include "store/ToInstCv.h"
 #include "store/ToStructureCv.h"
+#include "util/DecimalText.h"
 #include "values/StatusCodes.h"
 
 namespace {
@@ -194,7 +195,8 @@ template <>
 bool Expected(ToStructureCv&, ToAttributeCv&, double& value) {
   std::string text;
   if (StepRealText(value, 14, text) == 0) return false;
-  value = std::strtod(text.c_str(), nullptr);
+  // Read back as the reader reads it: the decimal parser may land an ulp from strtod.
+  value = ParseDoubleNarrow(text.c_str());
   return true;
 }
 template <>
